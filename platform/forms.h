@@ -1,0 +1,218 @@
+// The forms run time: the windowing facilities every window of Vantorix is
+// built from. A form is declared as data (FormSpec: its properties, a table
+// of controls and a table of menu entries, places and sizes in twips); the
+// run time builds the real window from that table and turns what happens to
+// it into calls of the form's FormEvents.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// ---------------------------------------------------------------- declarations
+
+enum class ControlKind {
+  Label,
+  TextBox,        // single-line edit box the user can type into
+  ListBox,        // single selection, not sorted
+  Frame,          // a border with no caption; Click on its own surface only
+  Image,          // a bitmap resource, stretched to the control when kStretch
+  PictureBox,     // an icon resource at its own size (kAutoSize)
+  Line,           // left/top/width/height hold x1, y1, x2, y2
+  CommandButton,
+  Timer,          // no window; interval and enabled
+};
+
+enum ControlFlag : uint32_t {
+  kDefault = 1u << 0,     // command button that answers Enter
+  kCancel = 1u << 1,      // command button that answers Esc
+  kAlignRight = 1u << 2,  // label text right-aligned
+  kAutoSize = 1u << 3,    // label or picture box sizes itself to its content
+  kStretch = 1u << 4,     // image stretches its picture to the control
+  kEnabled = 1u << 5,     // timer enabled from the moment the form is loaded
+};
+
+struct Font {
+  const char* name = nullptr;  // nullptr: the toolkit's default font
+  float points = 0.0f;
+  bool bold = false;
+};
+
+// Virtual-key codes used by menu shortcuts.
+inline constexpr int kVkDelete = 0x2E;
+inline constexpr int kVkF5 = 0x74;
+
+struct Shortcut {
+  bool ctrl = false;
+  int key = 0;  // virtual-key code ('X', kVkF5, ...); 0 for none
+};
+
+struct ControlSpec {
+  int id = 0;  // the form's own number for the control (an enum of the form)
+  ControlKind kind = ControlKind::Label;
+  const char* name = "";
+  const char* caption = nullptr;  // caption or initial text; nullptr for none
+  int left = 0, top = 0, width = 0, height = 0;  // twips; a line: x1, y1, x2, y2
+  int parent = -1;    // id of the frame it lies in (places relative to it), -1: the form
+  int tabIndex = -1;  // place in the Tab order, -1 when it takes no focus
+  uint32_t flags = 0;
+  Font font = {};
+  int interval = 0;     // timer: milliseconds
+  int resource = 0;     // image: bitmap resource; picture box: icon resource
+  uint32_t color = 0;   // line: 0x00BBGGRR
+  int lineWidth = 1;    // line: pixels
+};
+
+struct MenuSpec {
+  int id = 0;     // the form's own number for the entry
+  int level = 0;  // 0: menu bar, 1: in a menu, 2: in a submenu
+  const char* name = "";
+  const char* caption = "";  // '&' marks the access key, "-" a separator
+  Shortcut shortcut = {};
+};
+
+enum class BorderStyle {
+  FixedSingle,  // title bar with the window menu, no sizing frame
+  FixedDialog,  // dialog frame, no sizing frame
+};
+
+struct FormSpec {
+  const char* name = "";
+  const char* caption = "";
+  int clientWidth = 0, clientHeight = 0;  // twips
+  bool centred = false;                   // centred on the screen at first showing
+  int left = 0, top = 0;                  // else: client area's top-left on the screen, twips
+  BorderStyle border = BorderStyle::FixedSingle;
+  bool titleBar = true;    // false: no caption, no control box, no buttons
+  bool controlBox = true;  // window menu and close button
+  bool minButton = false;
+  bool maxButton = false;
+  bool showInTaskbar = true;
+  bool keyPreview = false;  // Form_KeyPress sees every character first
+  int icon = 0;             // icon resource of the window, 0 for none
+  std::span<const ControlSpec> controls = {};
+  std::span<const MenuSpec> menus = {};
+};
+
+// ---------------------------------------------------------------- events
+
+// What a form's own code answers. The run time calls these on the
+// user-interface thread; the defaults do nothing.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  virtual void Form_Load() {}
+  virtual void Form_Paint() {}
+  virtual void Form_GotFocus() {}  // only the form itself, never one of its controls
+  virtual void Form_Resize() {}    // at the first showing and at every minimize or restore
+  virtual void Form_Unload() {}
+  virtual void Form_MouseMove(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+  virtual void Form_KeyPress(int& /*keyAscii*/) {}  // with key preview only
+  virtual void Control_Click(int /*control*/) {}
+  virtual void Control_DblClick(int /*control*/) {}
+  virtual void Control_KeyPress(int /*control*/, int& /*keyAscii*/) {}
+  // button 1 left, 2 right, 4 middle; x, y in twips from the control's corner
+  virtual void Control_MouseUp(int /*control*/, int /*button*/, int /*shift*/, float /*x*/,
+                               float /*y*/) {}
+  virtual void Timer_Tick(int /*control*/) {}
+  virtual void Menu_Click(int /*menu*/) {}
+  // The shell's taskbar was created again (Explorer restarted): tray icons are gone.
+  virtual void TaskbarCreated() {}
+};
+
+// ---------------------------------------------------------------- controls and forms
+
+// A list of texts with a 32-bit item data each. The run time's list box
+// control is one; the task table's hidden columns are another (MemoryListBox).
+class ListBox {
+ public:
+  virtual ~ListBox() = default;
+  virtual void AddItem(const std::string& text) = 0;
+  virtual void Clear() = 0;  // raises no event; no row is selected afterwards
+  virtual int32_t ListCount() const = 0;
+  virtual int32_t NewIndex() const = 0;  // index of the last appended item, -1 for none
+  virtual int32_t ListIndex() const = 0;  // selected index, -1 for none
+  virtual void SetListIndex(int32_t index) = 0;  // raises the list's Click
+  virtual int32_t ItemData(int32_t index) const = 0;
+  virtual void SetItemData(int32_t index, int32_t value) = 0;
+  virtual std::string List(int32_t index) const = 0;  // text of an item
+  // Off while the list is refilled (nothing is drawn); on again repaints it once.
+  virtual void SetRedraw(bool on) = 0;
+};
+
+class Form {
+ public:
+  virtual ~Form() = default;
+  // Loads the form first if needed (Form_Load runs to its end), then makes
+  // it visible and brings it to the front. Not modal.
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // Form_Unload runs, then the window goes. Nothing when not loaded or
+  // already unloading.
+  virtual void Unload() = 0;
+  virtual bool IsLoaded() const = 0;
+  virtual bool IsVisible() const = 0;
+  virtual int32_t hWnd() const = 0;        // 0 while not loaded
+  virtual int32_t IconHandle() const = 0;  // the window's icon, 0 for none
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual ListBox& List(int control) = 0;
+  virtual std::string Text(int control) const = 0;  // text box text or label caption
+  virtual void SetText(int control, const std::string& text) = 0;
+  virtual void SetTimerEnabled(int control, bool enabled) = 0;
+  // Pops up the top-level menu `menu` with its top-left corner at (x, y),
+  // twips in the form's client area; flag 2 lets the right button choose.
+  // Returns when the menu has closed (a chosen entry's Menu_Click has run).
+  virtual void PopupMenu(int menu, float x, float y, int flags) = 0;
+  // Place of a control in the client area, twips (as declared).
+  virtual int ControlLeft(int control) const = 0;
+  virtual int ControlTop(int control) const = 0;
+};
+
+// ---------------------------------------------------------------- run time
+
+struct AppInfo {
+  std::string title;
+  int major = 0, minor = 0, revision = 0;
+};
+
+// An error of the run time (starting a program, testing a file).
+class RuntimeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr int32_t kMbOk = 0;
+inline constexpr int32_t kIdYes = 6;
+inline constexpr int32_t kIdNo = 7;
+inline constexpr int32_t kVbNormalFocus = 1;
+
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+  // Makes a form from its declaration; it is not loaded until first shown.
+  // `events` must outlive the form.
+  virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) = 0;
+  // A modal message box captioned with the application title; returns the
+  // answer (kIdYes, ...). Events of the program's windows, paints among
+  // them, may be delivered while it waits.
+  virtual int32_t MsgBox(const std::string& text, int32_t style) = 0;
+  virtual void Beep() = 0;
+  // Ends the program: every window goes and nothing more of it runs.
+  [[noreturn]] virtual void End() = 0;
+  // Starts the program file `path`, taken whole, with no arguments; throws
+  // RuntimeError when it cannot be started. Does not wait for it.
+  virtual void Shell(const std::string& path, int32_t windowStyle) = 0;
+  // The file's name when a file `path` exists, else the empty text; throws
+  // RuntimeError on a name that cannot be tested.
+  virtual std::string Dir(const std::string& path) = 0;
+  virtual const AppInfo& App() const = 0;
+  virtual float TwipsPerPixelX() const = 0;
+  // Runs the event loop until End.
+  virtual int Run() = 0;
+};
+
+}  // namespace platform
