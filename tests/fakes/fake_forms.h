@@ -1,0 +1,246 @@
+// An in-memory forms run time with the semantics of the Win32 one: forms
+// load on their first Show, list boxes raise Click when their index is set,
+// message boxes answer from a script, End stops everything. The Fire
+// helpers of FakeForm do what the user or Windows would do to a window.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/memory_list_box.h"
+#include "tests/fakes/call_log.h"
+
+namespace fakes {
+
+// Thrown by FakeRuntime::End so that nothing after it runs, as with the
+// real End. The fire helpers let it through.
+class ProgramEnded : public std::exception {
+ public:
+  const char* what() const noexcept override { return "program ended"; }
+};
+
+// Runs `action` and tells whether it ended the program.
+bool EndsProgram(const std::function<void()>& action);
+
+// A list box that also counts what the code did to its drawing, so a test
+// can tell that a refill was not drawn item by item.
+class FakeListBox : public platform::MemoryListBox {
+ public:
+  // `name` prefixes its entries in `log` (may be null); `onClick` is the Click event.
+  explicit FakeListBox(std::string name = "list", CallLog* log = nullptr,
+                       std::function<void()> onClick = {});
+
+  void AddItem(const std::string& text) override;
+  void Clear() override;
+  void SetListIndex(int32_t index) override;
+  void SetRedraw(bool on) override;
+
+  int redrawOffCalls() const { return redrawOffCalls_; }
+  int redrawOnCalls() const { return redrawOnCalls_; }
+  // Items appended while drawing was on (each would have been drawn at once).
+  int addedWhileDrawing() const { return addedWhileDrawing_; }
+  std::vector<std::string> Texts() const;
+
+ private:
+  void Log(const std::string& what);
+
+  std::string name_;
+  CallLog* log_;
+  int redrawOffCalls_ = 0;
+  int redrawOnCalls_ = 0;
+  int addedWhileDrawing_ = 0;
+};
+
+class FakeRuntime;
+
+struct PopupCall {
+  int menu = 0;
+  float x = 0, y = 0;
+  int flags = 0;
+};
+
+class FakeForm : public platform::Form {
+ public:
+  FakeForm(FakeRuntime& runtime, const platform::FormSpec& spec, platform::FormEvents& events);
+  ~FakeForm() override;
+
+  // platform::Form
+  void Show() override;
+  void Hide() override;
+  void Unload() override;
+  bool IsLoaded() const override { return loaded_; }
+  bool IsVisible() const override { return visible_; }
+  int32_t hWnd() const override { return loaded_ ? hwnd_ : 0; }
+  int32_t IconHandle() const override;
+  void SetCaption(const std::string& caption) override { caption_ = caption; }
+  platform::ListBox& List(int control) override { return FakeList(control); }
+  std::string Text(int control) const override;
+  void SetText(int control, const std::string& text) override;
+  void SetTimerEnabled(int control, bool enabled) override;
+  void PopupMenu(int menu, float x, float y, int flags) override;
+  int ControlLeft(int control) const override { return SpecOf(control).left; }
+  int ControlTop(int control) const override { return SpecOf(control).top; }
+
+  // What the user or Windows does. Each returns whether the event was
+  // delivered (a window that is not loaded, or not visible where that
+  // matters, gets nothing). ProgramEnded passes through.
+  bool Paint();                 // WM_PAINT: visible forms only
+  bool Minimize();              // minimized, then Form_Resize
+  bool Restore();               // not minimized, then Form_Resize
+  bool Close();                 // WM_CLOSE: Unload()
+  bool MouseMove(float x, float y, int button = 0, int shift = 0);  // twips
+  int KeyPress(int key);        // Form_KeyPress (key preview only); returns the key after it
+  bool ClickControl(int control);
+  bool DblClickControl(int control);
+  // Form_KeyPress first with key preview, then the control's when the key
+  // is still not 0; returns the key after the handlers.
+  int ControlKeyPress(int control, int key);
+  bool MouseUp(int control, int button, int shift, float x, float y);
+  bool Tick(int timer);         // only when the timer exists and is enabled
+  bool ClickMenu(int menu);
+  bool TaskbarCreated();
+  bool GotFocus();              // the form itself takes the focus
+
+  // What a test looks at.
+  const platform::FormSpec& Spec() const { return spec_; }
+  std::string Name() const { return spec_.name; }
+  bool IsMinimized() const { return minimized_; }
+  const std::string& Caption() const { return caption_; }
+  FakeListBox& FakeList(int control);
+  bool TimerEnabled(int control) const;
+  int FrontCount() const { return frontCount_; }  // Shows of a loaded form (brought to the front)
+  int LoadCount() const { return loadCount_; }
+  const std::vector<PopupCall>& Popups() const { return popups_; }
+  // Chooses the entry of a popped-up menu (0: none); runs while the menu is open.
+  std::function<int(const PopupCall&)> popupChoice;
+
+  // Used by the run time's End: the window goes with no event.
+  void Vanish();
+  void Detach() { runtime_ = nullptr; }
+
+ private:
+  struct ControlState {
+    const platform::ControlSpec* spec = nullptr;
+    std::string text;
+    bool timerEnabled = false;
+    std::unique_ptr<FakeListBox> list;
+  };
+  const platform::ControlSpec& SpecOf(int control) const;
+  ControlState& StateOf(int control);
+  const ControlState& StateOf(int control) const;
+  void ResetControls();
+  void Log(const std::string& what);
+  bool Fire(const std::string& what, const std::function<void()>& event);
+
+  FakeRuntime* runtime_;  // null once the run time has gone
+  platform::FormSpec spec_;
+  platform::FormEvents& events_;
+  std::map<int, ControlState> controls_;
+  std::string caption_;
+  int32_t hwnd_ = 0;
+  bool loaded_ = false;
+  bool visible_ = false;
+  bool minimized_ = false;
+  bool unloading_ = false;
+  bool shownSinceLoad_ = false;
+  int frontCount_ = 0;
+  int loadCount_ = 0;
+  std::vector<PopupCall> popups_;
+};
+
+struct MsgBoxRecord {
+  std::string text;
+  int32_t style = 0;
+};
+
+struct ShellRecord {
+  std::string path;
+  int32_t windowStyle = 0;
+};
+
+class FakeRuntime : public platform::Runtime {
+ public:
+  // Writes to `log` when given, else to a log of its own.
+  explicit FakeRuntime(CallLog* log = nullptr);
+  ~FakeRuntime() override;
+
+  // platform::Runtime
+  std::unique_ptr<platform::Form> CreateForm(const platform::FormSpec& spec,
+                                             platform::FormEvents& events) override;
+  int32_t MsgBox(const std::string& text, int32_t style) override;
+  void Beep() override;
+  [[noreturn]] void End() override;
+  void Shell(const std::string& path, int32_t windowStyle) override;
+  std::string Dir(const std::string& path) override;
+  const platform::AppInfo& App() const override { return app_; }
+  float TwipsPerPixelX() const override { return twipsPerPixelX_; }
+  int Run() override { return 0; }
+
+  // Message boxes: the next answers in order, each with an optional action
+  // that runs while that box is open (a paint arriving, a rebuild...). With
+  // none queued: IDOK (1) for an OK box, IDNO (7) for Yes/No boxes.
+  void QueueAnswer(int32_t answer, std::function<void()> whileOpen = {});
+  // Runs while every message box is open, after the box's own action.
+  std::function<void(const MsgBoxRecord&)> whileAnyMsgBoxOpen;
+  const std::vector<MsgBoxRecord>& MsgBoxes() const { return msgBoxes_; }
+  std::vector<std::string> MsgBoxTexts() const;
+  int OpenMsgBoxes() const { return openMsgBoxes_; }  // nesting depth right now
+
+  int BeepCount() const { return beeps_; }
+  bool Ended() const { return endCalls_ > 0; }
+  int EndCalls() const { return endCalls_; }
+
+  // Shell and Dir.
+  void AddExistingFile(const std::string& path) { existingFiles_.insert(path); }
+  void FailShell(const std::string& path) { shellFails_.insert(path); }
+  void FailDir(const std::string& path) { dirFails_.insert(path); }
+  const std::vector<ShellRecord>& ShellCalls() const { return shellCalls_; }
+  const std::vector<std::string>& DirCalls() const { return dirCalls_; }
+
+  void SetTwipsPerPixelX(float value) { twipsPerPixelX_ = value; }
+
+  // The forms made so far that still exist; Form(name) throws when there is none.
+  FakeForm& Form(const std::string& name);
+  const std::vector<FakeForm*>& Forms() const { return forms_; }
+  // Runs when a form's window is made (on load, before Form_Load): lets a
+  // test put the window on a fake desktop before the form's code runs.
+  std::function<void(FakeForm&)> onWindowCreated;
+  // Window handles given to forms, in order of loading, from this value on.
+  void SetNextHwnd(int32_t hwnd) { nextHwnd_ = hwnd; }
+
+  CallLog& Log() { return *log_; }
+
+ private:
+  friend class FakeForm;
+  int32_t NewHwnd();
+  void Forget(FakeForm* form);
+
+  CallLog ownLog_;
+  CallLog* log_;
+  platform::AppInfo app_;
+  float twipsPerPixelX_ = 15.0f;
+  struct Scripted {
+    int32_t answer;
+    std::function<void()> whileOpen;
+  };
+  std::deque<Scripted> answers_;
+  std::vector<MsgBoxRecord> msgBoxes_;
+  int openMsgBoxes_ = 0;
+  int beeps_ = 0;
+  int endCalls_ = 0;
+  std::set<std::string> existingFiles_, shellFails_, dirFails_;
+  std::vector<ShellRecord> shellCalls_;
+  std::vector<std::string> dirCalls_;
+  std::vector<FakeForm*> forms_;
+  int32_t nextHwnd_ = 0x00010010;
+};
+
+}  // namespace fakes
