@@ -1,0 +1,48 @@
+// The About box: the icon, the title and the version, OK back to the main
+// window, and System Info.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/forms.h"
+#include "platform/windows_api.h"
+
+namespace app {
+
+enum AboutControl : int {
+  kPicIcon = 1,
+  kLblTitle,
+  kAboutLblVersion,
+  kLine1Index1,
+  kLine1Index0,
+  kCmdOK,
+  kCmdSysInfo,
+};
+
+const platform::FormSpec& AboutSpec();
+
+class frmAbout : public platform::FormEvents {
+ public:
+  // `showForm1` shows the main window again.
+  frmAbout(platform::Runtime& runtime, platform::WindowsApi& api,
+           std::function<void()> showForm1);
+  frmAbout(const frmAbout&) = delete;
+  frmAbout& operator=(const frmAbout&) = delete;
+
+  platform::Form& form() { return *form_; }
+
+  void Form_Load() override;
+  void Control_Click(int control) override;
+
+  void cmdOK_Click();
+  void cmdSysInfo_Click();
+
+ private:
+  platform::Runtime& runtime_;
+  platform::WindowsApi& api_;
+  std::function<void()> showForm1_;
+  std::unique_ptr<platform::Form> form_;
+};
+
+}  // namespace app

@@ -1,0 +1,44 @@
+// The start-up module: the program-wide state, the program's three forms,
+// and the start procedure the forms run time calls once.
+#pragma once
+
+#include <cstdint>
+
+#include "app/frm_about.h"
+#include "app/frm_splash.h"
+#include "platform/forms.h"
+#include "platform/windows_api.h"
+#include "ui/form1.h"
+
+namespace app {
+
+class modStartup {
+ public:
+  // Makes the three forms; none is loaded yet.
+  modStartup(platform::Runtime& runtime, platform::WindowsApi& api);
+  modStartup(const modStartup&) = delete;
+  modStartup& operator=(const modStartup&) = delete;
+
+  // The start procedure: FirstResize becomes True, then the splash shows.
+  void Start();
+
+  // Program-wide state, handed down by reference to those that read it.
+  int16_t FirstResize = 0;                        // True -1, False 0
+  int32_t TaskStyleMask = platform::kWsVisible;   // the style bits a task window has
+  platform::NotifyIconData TrayIcon = {};         // the tray icon's record
+
+  frmSplash& Splash() { return frmSplash_; }
+  frmAbout& About() { return frmAbout_; }
+  ui::Form1& Main() { return form1_; }
+
+ private:
+  frmSplash frmSplash_;
+  frmAbout frmAbout_;
+  ui::Form1 form1_;
+};
+
+// The program: builds its objects, runs the start procedure and then the
+// event loop until the program ends.
+int Main(platform::Runtime& runtime, platform::WindowsApi& api);
+
+}  // namespace app
