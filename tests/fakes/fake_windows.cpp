@@ -1,0 +1,534 @@
+#include "tests/fakes/fake_windows.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <stdexcept>
+
+namespace fakes {
+
+namespace {
+
+constexpr int32_t kErrorFileNotFound = 2;
+constexpr int32_t kErrorAccessDenied = 5;
+constexpr int32_t kErrorInvalidHandle = 6;
+constexpr int32_t kErrorMoreData = 234;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string HexText(int32_t v) {
+  static const char* digits = "0123456789ABCDEF";
+  uint32_t u = static_cast<uint32_t>(v);
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[u & 0xF]);
+    u >>= 4;
+  } while (u);
+  return "0x" + out;
+}
+
+}  // namespace
+
+FakeWindows::FakeWindows(CallLog* log) : log_(log ? log : &ownLog_) {}
+FakeWindows::~FakeWindows() = default;
+
+// ---------------------------------------------------------------- bookkeeping
+
+void FakeWindows::Enter(const std::string& function) {
+  const int count = ++callCounts_[function];
+  std::vector<std::function<void()>> due;
+  for (auto it = hooks_.begin(); it != hooks_.end();) {
+    if (it->function == function && (it->at == 0 || it->at == count)) {
+      due.push_back(it->action);
+      if (it->at != 0) {
+        it = hooks_.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+  for (auto& action : due) action();
+}
+
+int32_t FakeWindows::Record(const std::string& function, std::vector<int32_t> args, int32_t result,
+                            const std::string& text) {
+  std::string line = function + "(";
+  if (!text.empty()) {
+    line.append(1, '"').append(text).append(1, '"');
+    if (!args.empty()) line.append(1, ',');
+  }
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) line.append(1, ',');
+    line.append(std::to_string(args[i]));
+  }
+  line += ")=" + std::to_string(result);
+  log_->Add(line);
+  calls_.push_back({function, std::move(args), result, text});
+  return result;
+}
+
+void FakeWindows::Before(const std::string& function, int nth, std::function<void()> action) {
+  hooks_.push_back({function, callCounts_[function] + (nth < 1 ? 1 : nth), std::move(action)});
+}
+
+void FakeWindows::BeforeEach(const std::string& function, std::function<void()> action) {
+  hooks_.push_back({function, 0, std::move(action)});
+}
+
+std::vector<ApiCall> FakeWindows::CallsTo(const std::string& function) const {
+  std::vector<ApiCall> out;
+  for (const auto& c : calls_) {
+    if (c.function == function) out.push_back(c);
+  }
+  return out;
+}
+
+int FakeWindows::CallCount(const std::string& function) const {
+  auto it = callCounts_.find(function);
+  return it == callCounts_.end() ? 0 : it->second;
+}
+
+std::vector<std::string> FakeWindows::OpenHandles() const {
+  std::vector<std::string> out;
+  for (const auto& [h, state] : handles_) {
+    if (state.snapshot)
+      out.push_back("snapshot " + HexText(h));
+    else
+      out.push_back("process pid " + HexText(state.process->pid) + " access " + HexText(state.access) +
+                    " handle " + HexText(h));
+  }
+  for (const auto& [k, name] : openKeys_) out.push_back("key " + keys_.at(name).path);
+  return out;
+}
+
+// ---------------------------------------------------------------- desktop
+
+int32_t FakeWindows::AddWindow(const std::string& title, int32_t pid, int32_t style, int32_t hwnd) {
+  if (hwnd == 0) {
+    while (windows_.count(nextWindow_)) nextWindow_ += 0x10;
+    hwnd = nextWindow_;
+    nextWindow_ += 0x10;
+  }
+  if (WindowExists(hwnd)) throw std::logic_error("window exists: " + HexText(hwnd));
+  windows_[hwnd] = FakeWindow{hwnd, title, style, pid, 0x4000 + pid, std::nullopt, true};
+  zOrder_.push_back(hwnd);
+  return hwnd;
+}
+
+void FakeWindows::DestroyWindow(int32_t hwnd) {
+  FakeWindow* w = Live(hwnd);
+  if (!w) return;
+  w->alive = false;
+  std::erase(zOrder_, hwnd);
+}
+
+void FakeWindows::RaiseWindow(int32_t hwnd) {
+  if (!Live(hwnd)) return;
+  std::erase(zOrder_, hwnd);
+  zOrder_.insert(zOrder_.begin(), hwnd);
+}
+
+FakeWindow& FakeWindows::Window(int32_t hwnd) {
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) throw std::logic_error("no window " + HexText(hwnd));
+  return it->second;
+}
+
+bool FakeWindows::WindowExists(int32_t hwnd) const {
+  auto it = windows_.find(hwnd);
+  return it != windows_.end() && it->second.alive;
+}
+
+FakeWindow* FakeWindows::Live(int32_t hwnd) {
+  auto it = windows_.find(hwnd);
+  return it != windows_.end() && it->second.alive ? &it->second : nullptr;
+}
+
+FakeProcess* FakeWindows::LiveProcess(int32_t pid) {
+  for (auto& p : processes_) {
+    if (p->alive && p->pid == pid) return p.get();
+  }
+  return nullptr;
+}
+
+FakeProcess& FakeWindows::AddProcess(int32_t pid, const std::string& exeFile, int32_t priorityClass) {
+  if (LiveProcess(pid)) throw std::logic_error("pid in use: " + HexText(pid));
+  auto p = std::make_unique<FakeProcess>();
+  p->pid = pid;
+  p->exeFile = exeFile;
+  p->priorityClass = priorityClass;
+  processes_.push_back(std::move(p));
+  return *processes_.back();
+}
+
+FakeProcess& FakeWindows::Process(int32_t pid) {
+  if (FakeProcess* p = LiveProcess(pid)) return *p;
+  for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+    if ((*it)->pid == pid) return **it;
+  }
+  throw std::logic_error("no process " + HexText(pid));
+}
+
+void FakeWindows::EndProcess(int32_t pid) {
+  FakeProcess* p = LiveProcess(pid);
+  if (!p) return;
+  p->alive = false;
+  if (!p->exitCode) p->exitCode = 0;
+  for (auto& [h, w] : windows_) {
+    if (w.alive && w.pid == pid) DestroyWindow(h);
+  }
+}
+
+FakeProcess& FakeWindows::ReusePid(int32_t pid, const std::string& exeFile) {
+  EndProcess(pid);
+  return AddProcess(pid, exeFile);
+}
+
+// ---------------------------------------------------------------- ToolHelp and handles
+
+int32_t FakeWindows::CreateToolhelp32Snapshot(int32_t flags, int32_t processId) {
+  Enter("CreateToolhelp32Snapshot");
+  if (snapshotFails)
+    return Record("CreateToolhelp32Snapshot", {flags, processId}, platform::kInvalidHandleValue);
+  Handle snap;
+  snap.snapshot = true;
+  for (const auto& p : processes_) {
+    if (!p->alive || !p->inSnapshot) continue;
+    platform::ProcessEntry e;
+    e.cntUsage = 0;
+    e.th32ProcessID = p->pid;
+    e.th32DefaultHeapID = p->defaultHeapId;
+    e.th32ModuleID = p->moduleId;
+    e.cntThreads = p->threads;
+    e.th32ParentProcessID = p->parentPid;
+    e.pcPriClassBase = p->basePriority;
+    e.dwFlags = 0;
+    std::strncpy(e.szExeFile, p->exeFile.c_str(), sizeof(e.szExeFile) - 1);
+    snap.entries.push_back(e);
+  }
+  const int32_t h = nextHandle_;
+  nextHandle_ += 4;
+  handles_[h] = std::move(snap);
+  ++handlesOpened_;
+  ++snapshotsTaken_;
+  return Record("CreateToolhelp32Snapshot", {flags, processId}, h);
+}
+
+namespace {
+// Copies the entry as Windows does: every field but the caller's dwSize.
+void CopyEntry(const platform::ProcessEntry& from, platform::ProcessEntry& to) {
+  const int32_t size = to.dwSize;
+  to = from;
+  to.dwSize = size;
+}
+}  // namespace
+
+int32_t FakeWindows::Process32First(int32_t snapshot, platform::ProcessEntry& entry) {
+  Enter("Process32First");
+  auto it = handles_.find(snapshot);
+  // Windows refuses a record whose dwSize is not the record's own size.
+  if (process32FirstFails || it == handles_.end() || !it->second.snapshot ||
+      entry.dwSize != static_cast<int32_t>(sizeof(platform::ProcessEntry)) || it->second.entries.empty())
+    return Record("Process32First", {snapshot, entry.dwSize}, 0);
+  CopyEntry(it->second.entries[0], entry);
+  it->second.next = 1;
+  return Record("Process32First", {snapshot, entry.dwSize}, 1);
+}
+
+int32_t FakeWindows::Process32Next(int32_t snapshot, platform::ProcessEntry& entry) {
+  Enter("Process32Next");
+  auto it = handles_.find(snapshot);
+  if (it == handles_.end() || !it->second.snapshot ||
+      entry.dwSize != static_cast<int32_t>(sizeof(platform::ProcessEntry)) ||
+      it->second.next >= it->second.entries.size())
+    return Record("Process32Next", {snapshot}, 0);
+  CopyEntry(it->second.entries[it->second.next++], entry);
+  return Record("Process32Next", {snapshot}, 1);
+}
+
+int32_t FakeWindows::CloseHandle(int32_t handle) {
+  Enter("CloseHandle");
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) {
+    ++badCloses_;
+    return Record("CloseHandle", {handle}, 0);
+  }
+  const bool snapshot = it->second.snapshot;
+  handles_.erase(it);
+  const bool fails = everyCloseFails || (snapshot && snapshotCloseFails);
+  return Record("CloseHandle", {handle}, fails ? 0 : 1);
+}
+
+// ---------------------------------------------------------------- windows
+
+int32_t FakeWindows::GetWindow(int32_t hwnd, int32_t cmd) {
+  Enter("GetWindow");
+  int32_t result = 0;
+  if (Live(hwnd)) {
+    if (cmd == platform::kGwHwndFirst) {
+      result = zOrder_.empty() ? 0 : zOrder_.front();
+    } else if (cmd == platform::kGwHwndNext) {
+      auto over = nextOverride_.find(hwnd);
+      if (over != nextOverride_.end()) {
+        result = over->second;
+      } else {
+        auto at = std::find(zOrder_.begin(), zOrder_.end(), hwnd);
+        if (at != zOrder_.end() && ++at != zOrder_.end()) result = *at;
+      }
+    }
+  }
+  return Record("GetWindow", {hwnd, cmd}, result);
+}
+
+int32_t FakeWindows::GetWindowLongA(int32_t hwnd, int32_t index) {
+  Enter("GetWindowLongA");
+  FakeWindow* w = Live(hwnd);
+  return Record("GetWindowLongA", {hwnd, index}, w && index == platform::kGwlStyle ? w->style : 0);
+}
+
+int32_t FakeWindows::GetWindowTextLengthA(int32_t hwnd) {
+  Enter("GetWindowTextLengthA");
+  FakeWindow* w = Live(hwnd);
+  int32_t n = 0;
+  if (w) n = w->reportedLength ? *w->reportedLength : static_cast<int32_t>(w->title.size());
+  return Record("GetWindowTextLengthA", {hwnd}, n);
+}
+
+int32_t FakeWindows::GetWindowTextA(int32_t hwnd, char* buffer, int32_t size) {
+  Enter("GetWindowTextA");
+  FakeWindow* w = Live(hwnd);
+  if (size <= 0 || buffer == nullptr) return Record("GetWindowTextA", {hwnd, size}, 0);
+  int32_t copied = 0;
+  if (w) {
+    copied = std::min<int32_t>(static_cast<int32_t>(w->title.size()), size - 1);
+    std::memcpy(buffer, w->title.data(), static_cast<size_t>(copied));
+  }
+  buffer[copied] = '\0';
+  return Record("GetWindowTextA", {hwnd, size}, copied);
+}
+
+int32_t FakeWindows::GetWindowThreadProcessId(int32_t hwnd, int32_t& processId) {
+  Enter("GetWindowThreadProcessId");
+  FakeWindow* w = Live(hwnd);
+  // On a window that is gone Windows writes nothing to the out argument.
+  if (!w) return Record("GetWindowThreadProcessId", {hwnd, processId}, 0);
+  processId = w->pid;
+  return Record("GetWindowThreadProcessId", {hwnd, processId}, w->threadId);
+}
+
+int32_t FakeWindows::ShowWindow(int32_t hwnd, int32_t cmdShow) {
+  Enter("ShowWindow");
+  FakeWindow* w = Live(hwnd);
+  if (!w) return Record("ShowWindow", {hwnd, cmdShow}, 0);
+  const int32_t wasVisible = (w->style & platform::kWsVisible) ? 1 : 0;
+  if (cmdShow == platform::kSwRestore) {
+    w->style &= ~platform::kWsMinimize;
+    w->style |= platform::kWsVisible;
+  } else if (cmdShow == 0) {
+    w->style &= ~platform::kWsVisible;
+  }
+  return Record("ShowWindow", {hwnd, cmdShow}, wasVisible);
+}
+
+int32_t FakeWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y, int32_t cx,
+                                  int32_t cy, int32_t flags) {
+  Enter("SetWindowPos");
+  FakeWindow* w = Live(hwnd);
+  if (!w) return Record("SetWindowPos", {hwnd, insertAfter, x, y, cx, cy, flags}, 0);
+  if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
+  if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);
+  return Record("SetWindowPos", {hwnd, insertAfter, x, y, cx, cy, flags}, 1);
+}
+
+int32_t FakeWindows::CloseWindow(int32_t hwnd) {
+  Enter("CloseWindow");
+  FakeWindow* w = Live(hwnd);
+  if (!w) return Record("CloseWindow", {hwnd}, 0);
+  w->style |= platform::kWsMinimize;
+  return Record("CloseWindow", {hwnd}, 1);
+}
+
+// ---------------------------------------------------------------- processes
+
+int32_t FakeWindows::OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) {
+  Enter("OpenProcess");
+  FakeProcess* p = LiveProcess(processId);
+  if (!p || (access & p->refusedAccess) != 0 || access == 0)
+    return Record("OpenProcess", {access, inheritHandle, processId}, 0);
+  Handle h;
+  h.process = p;
+  h.access = access;
+  const int32_t handle = nextHandle_;
+  nextHandle_ += 4;
+  handles_[handle] = std::move(h);
+  ++handlesOpened_;
+  return Record("OpenProcess", {access, inheritHandle, processId}, handle);
+}
+
+FakeWindows::Handle* FakeWindows::ProcessHandle(int32_t handle, int32_t right) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || it->second.snapshot) return nullptr;
+  if ((it->second.access & right) != right) return nullptr;
+  return &it->second;
+}
+
+int32_t FakeWindows::GetPriorityClass(int32_t process) {
+  Enter("GetPriorityClass");
+  Handle* h = ProcessHandle(process, platform::kProcessQueryInformation);
+  if (!h || h->process->getPriorityRefused) return Record("GetPriorityClass", {process}, 0);
+  return Record("GetPriorityClass", {process}, h->process->priorityClass);
+}
+
+int32_t FakeWindows::SetPriorityClass(int32_t process, int32_t priorityClass) {
+  Enter("SetPriorityClass");
+  Handle* h = ProcessHandle(process, platform::kProcessSetInformation);
+  static const int32_t valid[] = {32, 64, 128, 256, 0x4000, 0x8000};
+  const bool known = std::find(std::begin(valid), std::end(valid), priorityClass) != std::end(valid);
+  if (!h || !h->process->alive || h->process->setPriorityFails || !known)
+    return Record("SetPriorityClass", {process, priorityClass}, 0);
+  auto instead = h->process->appliedInstead.find(priorityClass);
+  h->process->priorityClass = instead == h->process->appliedInstead.end() ? priorityClass : instead->second;
+  return Record("SetPriorityClass", {process, priorityClass}, 1);
+}
+
+int32_t FakeWindows::TerminateProcess(int32_t process, int32_t exitCode) {
+  Enter("TerminateProcess");
+  Handle* h = ProcessHandle(process, platform::kProcessTerminate);
+  if (!h || !h->process->alive || h->process->terminateFails)
+    return Record("TerminateProcess", {process, exitCode}, 0);
+  h->process->exitCode = exitCode;
+  EndProcess(h->process->pid);
+  return Record("TerminateProcess", {process, exitCode}, 1);
+}
+
+// ---------------------------------------------------------------- tray
+
+void FakeWindows::ScriptTrayResult(int32_t message, int32_t result) { trayScript_[message].push_back(result); }
+
+int32_t FakeWindows::Shell_NotifyIconA(int32_t message, const platform::NotifyIconData& data) {
+  Enter("Shell_NotifyIconA");
+  TrayCall call;
+  call.message = message;
+  std::memcpy(call.bytes.data(), &data, sizeof(data));
+  call.data = data;
+  const std::pair<int32_t, int32_t> id{data.hWnd, data.uID};
+  int32_t result = 0;
+  auto& script = trayScript_[message];
+  if (!script.empty()) {
+    result = script.front();
+    script.pop_front();
+    if (result && message == platform::kNimAdd) trayIcons_.insert(id);
+    if (result && message == platform::kNimDelete) trayIcons_.erase(id);
+  } else if (!trayUnavailable && data.cbSize == static_cast<int32_t>(sizeof(data))) {
+    if (message == platform::kNimAdd) {
+      result = trayIcons_.insert(id).second ? 1 : 0;
+    } else if (message == platform::kNimModify) {
+      result = trayIcons_.count(id) ? 1 : 0;
+    } else if (message == platform::kNimDelete) {
+      result = trayIcons_.erase(id) ? 1 : 0;
+    }
+  }
+  call.result = result;
+  trayCalls_.push_back(call);
+  return Record("Shell_NotifyIconA", {message, data.hWnd, data.uID}, result);
+}
+
+// ---------------------------------------------------------------- registry
+
+std::string FakeWindows::KeyName(int32_t root, const std::string& path) {
+  return Lower(HexText(root) + "\\" + path);
+}
+
+FakeWindows::Key& FakeWindows::KeyAt(int32_t root, const std::string& path) {
+  Key& k = keys_[KeyName(root, path)];
+  if (k.path.empty()) k.path = path;
+  return k;
+}
+
+void FakeWindows::AddKey(int32_t root, const std::string& path) { KeyAt(root, path); }
+
+void FakeWindows::SetValue(int32_t root, const std::string& path, const std::string& name, int32_t type,
+                           std::vector<unsigned char> data) {
+  KeyAt(root, path).values[Lower(name)] = RegistryValue{type, std::move(data)};
+}
+
+void FakeWindows::SetString(int32_t root, const std::string& path, const std::string& name,
+                            const std::string& text, bool withNul) {
+  std::vector<unsigned char> bytes(text.begin(), text.end());
+  if (withNul) bytes.push_back(0);
+  SetValue(root, path, name, platform::kRegSz, std::move(bytes));
+}
+
+void FakeWindows::RefuseKeyAccess(int32_t root, const std::string& path, int32_t mask) {
+  KeyAt(root, path).refused = mask;
+}
+
+std::vector<int32_t> FakeWindows::RegAccessMasks() const {
+  std::vector<int32_t> out;
+  for (const auto& c : calls_) {
+    if (c.function == "RegOpenKeyExA") out.push_back(c.args[2]);
+  }
+  return out;
+}
+
+std::vector<std::string> FakeWindows::OpenKeys() const {
+  std::vector<std::string> out;
+  for (const auto& [k, name] : openKeys_) out.push_back(keys_.at(name).path);
+  return out;
+}
+
+int32_t FakeWindows::RegOpenKeyExA(int32_t root, const char* subKey, int32_t options, int32_t access,
+                                   int32_t& key) {
+  Enter("RegOpenKeyExA");
+  const std::string path = subKey ? subKey : "";
+  key = 0;
+  auto it = keys_.find(KeyName(root, path));
+  int32_t result = platform::kErrorSuccess;
+  if (it == keys_.end()) {
+    result = kErrorFileNotFound;
+  } else if (access & it->second.refused) {
+    result = kErrorAccessDenied;
+  } else {
+    key = nextKey_;
+    nextKey_ += 4;
+    openKeys_[key] = it->first;
+    keyLog_.push_back("open " + path);
+  }
+  return Record("RegOpenKeyExA", {root, options, access, key}, result, path);
+}
+
+int32_t FakeWindows::RegQueryValueExA(int32_t key, const char* valueName, int32_t& type, unsigned char* data,
+                                      int32_t& size) {
+  Enter("RegQueryValueExA");
+  const std::string name = valueName ? valueName : "";
+  auto open = openKeys_.find(key);
+  if (open == openKeys_.end()) return Record("RegQueryValueExA", {key, size}, kErrorInvalidHandle, name);
+  const Key& k = keys_.at(open->second);
+  auto v = k.values.find(Lower(name));
+  if (v == k.values.end()) return Record("RegQueryValueExA", {key, size}, kErrorFileNotFound, name);
+  const int32_t sizeIn = size;
+  const int32_t needed = static_cast<int32_t>(v->second.data.size());
+  type = v->second.type;
+  size = needed;
+  if (data == nullptr) return Record("RegQueryValueExA", {key, sizeIn}, platform::kErrorSuccess, name);
+  if (sizeIn < needed) return Record("RegQueryValueExA", {key, sizeIn}, kErrorMoreData, name);
+  if (needed > 0) std::memcpy(data, v->second.data.data(), static_cast<size_t>(needed));
+  return Record("RegQueryValueExA", {key, sizeIn}, platform::kErrorSuccess, name);
+}
+
+int32_t FakeWindows::RegCloseKey(int32_t key) {
+  Enter("RegCloseKey");
+  auto it = openKeys_.find(key);
+  if (it == openKeys_.end()) {
+    ++badCloses_;
+    return Record("RegCloseKey", {key}, kErrorInvalidHandle);
+  }
+  keyLog_.push_back("close " + keys_.at(it->second).path);
+  openKeys_.erase(it);
+  return Record("RegCloseKey", {key}, platform::kErrorSuccess);
+}
+
+}  // namespace fakes

@@ -1,0 +1,237 @@
+// A simulated desktop behind the Windows seam: top-level windows in z-order,
+// processes with their priority class and snapshot fields, ToolHelp
+// snapshots copied at creation, process handles that pin the process they
+// were opened on, a registry, and the tray. Every call is logged (to the
+// CallLog and as structured records), and every handle opened is tracked so
+// a test can assert that all were closed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/windows_api.h"
+#include "tests/fakes/call_log.h"
+
+namespace fakes {
+
+struct FakeProcess {
+  int32_t pid = 0;
+  int32_t priorityClass = 32;
+  // Snapshot fields (PROCESSENTRY32).
+  int32_t defaultHeapId = 0;
+  int32_t moduleId = 0;
+  int32_t threads = 1;
+  int32_t parentPid = 0;
+  int32_t basePriority = 8;
+  std::string exeFile;  // at most 259 characters reach the snapshot
+  bool inSnapshot = true;  // false: started after any snapshot the test takes
+
+  // Behaviour.
+  int32_t refusedAccess = 0;   // OpenProcess fails when it asks for any of these rights (-1: all)
+  bool getPriorityRefused = false;  // GetPriorityClass gives 0
+  bool setPriorityFails = false;    // SetPriorityClass gives 0 and changes nothing
+  std::map<int32_t, int32_t> appliedInstead;  // SetPriorityClass(key) succeeds but applies the value
+  bool terminateFails = false;
+
+  // State.
+  bool alive = true;
+  std::optional<int32_t> exitCode;
+};
+
+struct FakeWindow {
+  int32_t hwnd = 0;
+  std::string title;  // any bytes, any length
+  int32_t style = platform::kWsVisible;
+  int32_t pid = 0;
+  int32_t threadId = 0;
+  std::optional<int32_t> reportedLength;  // what GetWindowTextLengthA says, when not the title's length
+  bool alive = true;
+};
+
+// One call of the seam as the program made it.
+struct ApiCall {
+  std::string function;
+  std::vector<int32_t> args;
+  int32_t result = 0;
+  std::string text;  // the string argument, if any (registry names)
+};
+
+struct TrayCall {
+  int32_t message = 0;
+  std::array<unsigned char, sizeof(platform::NotifyIconData)> bytes{};
+  platform::NotifyIconData data;
+  int32_t result = 0;
+};
+
+struct RegistryValue {
+  int32_t type = platform::kRegSz;
+  std::vector<unsigned char> data;
+};
+
+class FakeWindows : public platform::WindowsApi {
+ public:
+  explicit FakeWindows(CallLog* log = nullptr);
+  ~FakeWindows() override;
+
+  // ------------------------------------------------------------ desktop
+  // A new window at the bottom of the z-order (hwnd 0: one is chosen); returns its handle.
+  int32_t AddWindow(const std::string& title, int32_t pid, int32_t style = platform::kWsVisible,
+                    int32_t hwnd = 0);
+  void DestroyWindow(int32_t hwnd);
+  void RaiseWindow(int32_t hwnd);  // to the top of the z-order
+  FakeWindow& Window(int32_t hwnd);  // alive or destroyed; throws when never made
+  bool WindowExists(int32_t hwnd) const;
+  std::vector<int32_t> ZOrder() const { return zOrder_; }
+  // GetWindow(hwnd, GW_HWNDNEXT) gives `next` from now on, whatever the
+  // z-order says: a chain that cycles or jumps.
+  void SetNextOverride(int32_t hwnd, int32_t next) { nextOverride_[hwnd] = next; }
+
+  // A new live process; throws when a live one already has the pid.
+  FakeProcess& AddProcess(int32_t pid, const std::string& exeFile = "", int32_t priorityClass = 32);
+  FakeProcess& Process(int32_t pid);  // the live process with the pid (else the last one that had it)
+  // The process ends: its windows go, its pid is free (handles to it stay valid).
+  void EndProcess(int32_t pid);
+  // The process with the pid ends (if alive) and a new one gets the same pid.
+  FakeProcess& ReusePid(int32_t pid, const std::string& exeFile = "");
+
+  // ------------------------------------------------------------ failure switches
+  bool snapshotFails = false;        // CreateToolhelp32Snapshot gives INVALID_HANDLE_VALUE
+  bool process32FirstFails = false;  // Process32First gives 0
+  bool snapshotCloseFails = false;   // CloseHandle of a snapshot gives 0 (the handle still goes)
+  bool everyCloseFails = false;      // CloseHandle of any handle gives 0 (the handle still goes)
+
+  // ------------------------------------------------------------ hooks
+  // Runs `action` at the start of the nth call of `function` counted from
+  // now (1: the next one), before the call does anything: the desktop can
+  // change in the middle of a walk. Hooks may add hooks.
+  void Before(const std::string& function, int nth, std::function<void()> action);
+  // Runs `action` at the start of every call of `function`.
+  void BeforeEach(const std::string& function, std::function<void()> action);
+
+  // ------------------------------------------------------------ what was called
+  const std::vector<ApiCall>& Calls() const { return calls_; }
+  std::vector<ApiCall> CallsTo(const std::string& function) const;
+  int CallCount(const std::string& function) const;
+  CallLog& Log() { return *log_; }
+
+  // Kernel handles (snapshots and processes) still open, described
+  // ("snapshot 0x104", "process pid 0x10 access 0x400 handle 0x108").
+  std::vector<std::string> OpenHandles() const;
+  int HandlesOpened() const { return handlesOpened_; }
+  int SnapshotsTaken() const { return snapshotsTaken_; }
+  // CloseHandle calls on a handle that was not open (double closes, garbage).
+  int BadCloses() const { return badCloses_; }
+
+  // ------------------------------------------------------------ registry
+  void AddKey(int32_t root, const std::string& path);
+  // Sets a value (the key is made when missing); `name` "" is the default value.
+  void SetValue(int32_t root, const std::string& path, const std::string& name, int32_t type,
+                std::vector<unsigned char> data);
+  // A REG_SZ value; `withNul` adds the terminating NUL to the stored bytes.
+  void SetString(int32_t root, const std::string& path, const std::string& name,
+                 const std::string& text, bool withNul = true);
+  // RegOpenKeyExA on this key fails with ERROR_ACCESS_DENIED when it asks for any of these bits.
+  void RefuseKeyAccess(int32_t root, const std::string& path, int32_t mask);
+  std::vector<int32_t> RegAccessMasks() const;  // access asked by every RegOpenKeyExA, in order
+  std::vector<std::string> OpenKeys() const;     // paths of registry keys still open
+  const std::vector<std::string>& KeyLog() const { return keyLog_; }  // "open <path>", "close <path>"
+
+  // ------------------------------------------------------------ tray
+  const std::vector<TrayCall>& TrayCalls() const { return trayCalls_; }
+  // The next call with `message` gives `result` instead of what the tray would.
+  void ScriptTrayResult(int32_t message, int32_t result);
+  bool trayUnavailable = false;  // no taskbar: every call fails
+  bool TrayHasIcon(int32_t hwnd, int32_t id) const { return trayIcons_.count({hwnd, id}) != 0; }
+  int TrayIconCount() const { return static_cast<int>(trayIcons_.size()); }
+  void ClearTray() { trayIcons_.clear(); }  // Explorer restarted: every icon is gone
+
+  // ------------------------------------------------------------ platform::WindowsApi
+  int32_t CreateToolhelp32Snapshot(int32_t flags, int32_t processId) override;
+  int32_t Process32First(int32_t snapshot, platform::ProcessEntry& entry) override;
+  int32_t Process32Next(int32_t snapshot, platform::ProcessEntry& entry) override;
+  int32_t CloseHandle(int32_t handle) override;
+  int32_t GetWindow(int32_t hwnd, int32_t cmd) override;
+  int32_t GetWindowLongA(int32_t hwnd, int32_t index) override;
+  int32_t GetWindowTextLengthA(int32_t hwnd) override;
+  int32_t GetWindowTextA(int32_t hwnd, char* buffer, int32_t size) override;
+  int32_t GetWindowThreadProcessId(int32_t hwnd, int32_t& processId) override;
+  int32_t ShowWindow(int32_t hwnd, int32_t cmdShow) override;
+  int32_t SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y, int32_t cx,
+                       int32_t cy, int32_t flags) override;
+  int32_t CloseWindow(int32_t hwnd) override;
+  int32_t OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) override;
+  int32_t GetPriorityClass(int32_t process) override;
+  int32_t SetPriorityClass(int32_t process, int32_t priorityClass) override;
+  int32_t TerminateProcess(int32_t process, int32_t exitCode) override;
+  int32_t Shell_NotifyIconA(int32_t message, const platform::NotifyIconData& data) override;
+  int32_t RegOpenKeyExA(int32_t root, const char* subKey, int32_t options, int32_t access,
+                        int32_t& key) override;
+  int32_t RegQueryValueExA(int32_t key, const char* valueName, int32_t& type, unsigned char* data,
+                           int32_t& size) override;
+  int32_t RegCloseKey(int32_t key) override;
+
+ private:
+  struct Handle {
+    bool snapshot = false;
+    std::vector<platform::ProcessEntry> entries;  // snapshot: copied at creation
+    size_t next = 0;
+    FakeProcess* process = nullptr;  // process handle: the process it was opened on
+    int32_t access = 0;
+  };
+  struct Key {
+    std::string path;
+    std::map<std::string, RegistryValue> values;  // by lower-case name
+    int32_t refused = 0;
+  };
+  void Enter(const std::string& function);
+  int32_t Record(const std::string& function, std::vector<int32_t> args, int32_t result,
+                 const std::string& text = "");
+  FakeWindow* Live(int32_t hwnd);
+  FakeProcess* LiveProcess(int32_t pid);
+  Handle* ProcessHandle(int32_t handle, int32_t right);
+  Key& KeyAt(int32_t root, const std::string& path);
+  static std::string KeyName(int32_t root, const std::string& path);
+
+  CallLog ownLog_;
+  CallLog* log_;
+  std::vector<ApiCall> calls_;
+  std::map<std::string, int> callCounts_;
+  struct Hook {
+    std::string function;
+    int at = 0;  // call number; 0: every call
+    std::function<void()> action;
+  };
+  std::vector<Hook> hooks_;
+
+  std::map<int32_t, FakeWindow> windows_;
+  std::vector<int32_t> zOrder_;
+  std::map<int32_t, int32_t> nextOverride_;
+  int32_t nextWindow_ = 0x00020010;
+  std::vector<std::unique_ptr<FakeProcess>> processes_;
+
+  std::map<int32_t, Handle> handles_;
+  int32_t nextHandle_ = 0x100;
+  int handlesOpened_ = 0;
+  int snapshotsTaken_ = 0;
+  int badCloses_ = 0;
+
+  std::map<std::string, Key> keys_;  // by lower-case "root\path"
+  std::map<int32_t, std::string> openKeys_;
+  int32_t nextKey_ = 0x3000;
+  std::vector<std::string> keyLog_;
+
+  std::vector<TrayCall> trayCalls_;
+  std::map<int32_t, std::deque<int32_t>> trayScript_;
+  std::set<std::pair<int32_t, int32_t>> trayIcons_;
+};
+
+}  // namespace fakes
