@@ -1,0 +1,149 @@
+// The main window's declaration against the layout the window must have:
+// every control's kind, text, place and Tab stop, and the menu tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/forms.h"
+#include "res/resource_ids.h"
+#include "ui/form1_layout.h"
+
+namespace {
+
+using platform::ControlKind;
+using platform::ControlSpec;
+using platform::MenuSpec;
+
+const ControlSpec* Find(const char* name) {
+  for (const ControlSpec& c : ui::Form1Controls()) {
+    if (std::string(c.name) == name) return &c;
+  }
+  return nullptr;
+}
+
+TEST(Form1Layout, WindowProperties) {
+  const platform::FormSpec& spec = ui::Form1Spec();
+  EXPECT_STREQ(spec.name, "Form1");
+  EXPECT_EQ(spec.clientWidth, 5145);
+  EXPECT_EQ(spec.clientHeight, 5295);
+  EXPECT_FALSE(spec.centred);
+  EXPECT_EQ(spec.left, 3315);
+  EXPECT_EQ(spec.top, 2145);
+  EXPECT_EQ(spec.border, platform::BorderStyle::FixedSingle);
+  EXPECT_TRUE(spec.titleBar);
+  EXPECT_TRUE(spec.controlBox);
+  EXPECT_TRUE(spec.minButton);
+  EXPECT_FALSE(spec.maxButton);
+  EXPECT_TRUE(spec.showInTaskbar);
+  EXPECT_FALSE(spec.keyPreview);
+  EXPECT_EQ(spec.icon, IDI_VANTORIX);
+}
+
+TEST(Form1Layout, EveryVisibleControlInPlace) {
+  struct Row {
+    const char* name;
+    ControlKind kind;
+    const char* caption;  // nullptr: none
+    int left, top, width, height;
+    int tabIndex;
+  };
+  const Row rows[] = {
+      {"Line1", ControlKind::Line, nullptr, 0, 0, 4800, 0, -1},
+      {"Label1", ControlKind::Label, "Current Tasks", 120, 120, 2535, 255, -1},
+      {"Label11", ControlKind::Label, "Task Information", 2880, 120, 1695, 255, -1},
+      {"lstApp", ControlKind::ListBox, nullptr, 120, 360, 2535, 3960, 0},
+      {"Label5", ControlKind::Label, "Window HWND", 2880, 600, 1215, 255, -1},
+      {"Label2", ControlKind::Label, "Pid", 4200, 600, 735, 255, -1},
+      {"txtHWND", ControlKind::TextBox, " ", 2880, 960, 1095, 285, 3},
+      {"txtPid", ControlKind::TextBox, " ", 4080, 960, 975, 285, 1},
+      {"Label3", ControlKind::Label, "Priority", 2880, 1320, 1455, 255, -1},
+      {"txtPriority", ControlKind::TextBox, "", 2880, 1680, 2175, 285, 9},
+      {"Label12", ControlKind::Label, "Extended Information", 2880, 2280, 1575, 255, -1},
+      {"Label8", ControlKind::Label, "Parent PID: ", 2880, 2640, 1095, 255, -1},
+      {"txtPPid", ControlKind::TextBox, " ", 4080, 2640, 975, 285, 5},
+      {"Label9", ControlKind::Label, "Heap ID: ", 2880, 3000, 1095, 255, -1},
+      {"txtHeapID", ControlKind::TextBox, " ", 4080, 3000, 975, 285, 6},
+      {"Label10", ControlKind::Label, "Module ID:", 2880, 3360, 975, 255, -1},
+      {"txtModID", ControlKind::TextBox, " ", 4080, 3360, 975, 285, 7},
+      {"Label6", ControlKind::Label, "Base Priority:", 2880, 3720, 1095, 255, -1},
+      {"txtBasePriority", ControlKind::TextBox, " ", 4080, 3720, 975, 285, 4},
+      {"Label7", ControlKind::Label, "Number of Threads", 2880, 4080, 1455, 255, -1},
+      {"txtNumThreads", ControlKind::TextBox, " ", 4320, 4080, 735, 285, 8},
+      {"Label4", ControlKind::Label, "Full path to task:", 120, 4440, 1575, 255, -1},
+      {"txtFullPath", ControlKind::TextBox, " ", 120, 4800, 4695, 285, 2},
+  };
+  ASSERT_EQ(ui::Form1Controls().size(), std::size(rows)) << "no control more, none missing";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ControlSpec* c = Find(row.name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->kind, row.kind);
+    if (row.caption) {
+      ASSERT_NE(c->caption, nullptr);
+      EXPECT_EQ(std::string(c->caption), row.caption);  // trailing blanks count
+    } else {
+      EXPECT_TRUE(c->caption == nullptr || std::string(c->caption).empty());
+    }
+    EXPECT_EQ(c->left, row.left);
+    EXPECT_EQ(c->top, row.top);
+    EXPECT_EQ(c->width, row.width);
+    EXPECT_EQ(c->height, row.height);
+    EXPECT_EQ(c->tabIndex, row.tabIndex);
+    EXPECT_EQ(c->parent, -1);
+    EXPECT_EQ(c->font.name, nullptr) << "labels keep the toolkit's default font";
+  }
+}
+
+TEST(Form1Layout, ControlNumbersAreDistinct) {
+  auto controls = ui::Form1Controls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_NE(controls[i].id, controls[j].id) << controls[i].name << " / " << controls[j].name;
+    }
+  }
+}
+
+TEST(Form1Layout, MenuTreeInOrder) {
+  struct Row {
+    int id;
+    int level;
+    const char* name;
+    const char* caption;
+    bool ctrl;
+    int key;
+  };
+  const Row rows[] = {
+      {ui::kMenuEdit, 0, "menuEdit", "&File", false, 0},
+      {ui::kMnuExit, 1, "mnuExit", "E&xit ", true, 'X'},
+      {ui::kMnuTasks, 0, "mnuTasks", "&Tasks", false, 0},
+      {ui::kMnuRefresh, 1, "mnuRefresh", "Refresh Task List", false, platform::kVkF5},
+      {ui::kSep, 1, "sep", "-", false, 0},
+      {ui::kMnuTerminate, 1, "mnuTerminate", "Terminate Task", false, platform::kVkDelete},
+      {ui::kMnuSwitch, 1, "mnuSwitch", "Switch to Task", true, 'M'},
+      {ui::kMnuMinimize, 1, "mnuMinimize", "Minimize Task", false, 0},
+      {ui::kMnuRestore, 1, "mnuRestore", "Restore Task", false, 0},
+      {ui::kSep2, 1, "sep2", "-", false, 0},
+      {ui::kMnuPriority, 1, "mnuPriority", "Priority", false, 0},
+      {ui::kMnuIdle, 2, "mnuIdle", "Idle", false, 0},
+      {ui::kMnuHigh, 2, "mnuHigh", "High", false, 0},
+      {ui::kMnuRealtime, 2, "mnuRealtime", "Realtime", false, 0},
+      {ui::kMnuNormal, 2, "mnuNormal", "Normal", false, 0},
+      {ui::kMnuHelp, 0, "mnuHelp", "&Help", false, 0},
+      {ui::kMnuAbout, 1, "mnuAbout", "About", false, 0},
+  };
+  auto menus = ui::Form1Menus();
+  ASSERT_EQ(menus.size(), std::size(rows));
+  for (size_t i = 0; i < menus.size(); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(menus[i].id, rows[i].id);
+    EXPECT_EQ(menus[i].level, rows[i].level);
+    EXPECT_STREQ(menus[i].name, rows[i].name);
+    EXPECT_EQ(std::string(menus[i].caption), rows[i].caption);
+    EXPECT_EQ(menus[i].shortcut.ctrl, rows[i].ctrl);
+    EXPECT_EQ(menus[i].shortcut.key, rows[i].key);
+  }
+  EXPECT_EQ(ui::Form1Spec().menus.data(), menus.data()) << "the window carries this one table";
+  EXPECT_EQ(ui::Form1Spec().controls.data(), ui::Form1Controls().data());
+}
+
+}  // namespace
