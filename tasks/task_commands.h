@@ -4,12 +4,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/forms.h"
 #include "platform/windows_api.h"
 #include "tasks/task_table.h"
 
 namespace tasks {
+
+// The terminate question: three lines joined by a carriage return alone.
+inline const std::string kTerminateQuestion =
+    "Terminating a process in this manner\rMay cause windows to become unstable\rAre you sure you want to do this";
+// MB_YESNO + MB_ICONSTOP + MB_DEFBUTTON2: No is the default.
+inline constexpr int32_t kTerminateQuestionStyle = 276;
 
 class TaskCommands {
  public:
@@ -32,6 +39,11 @@ class TaskCommands {
   // False (after one beep) when no row of lstApp is selected.
   bool SelectionGuard();
   void SetPriority(int32_t priorityClass);
+  // Opens the process of the row with `access` and, when the row's window
+  // still belongs to it, runs `act` on the handle; the handle is closed
+  // before this returns. Returns act's result, or 0 when the process could
+  // not be opened or is no longer the row's.
+  int32_t WithRowProcess(int32_t row, int32_t access, const std::function<int32_t(int32_t)>& act);
 
   TaskTable& table_;
   platform::WindowsApi& api_;

@@ -3,12 +3,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/forms.h"
 #include "platform/windows_api.h"
 #include "tasks/task_table.h"
 
 namespace tasks {
+
+// The walk of the z-order chain stops after this many windows, so a chain
+// that other programs change under it cannot keep it going for ever.
+inline constexpr int kMaxWalkSteps = 65536;
 
 class TaskEnumeration {
  public:
@@ -27,6 +32,10 @@ class TaskEnumeration {
   bool Rebuilding() const { return rebuilding_; }
 
  private:
+  // Reads one window's row and appends it to every column at once, so the
+  // table is whole at every moment a message box may let other events in.
+  void AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEntry& entry);
+
   TaskTable& table_;
   platform::WindowsApi& api_;
   platform::Runtime& runtime_;

@@ -1,0 +1,99 @@
+#include "tasks/task_commands.h"
+
+#include <utility>
+
+#include "tasks/kernel_handle.h"
+
+namespace tasks {
+
+namespace {
+constexpr int32_t kSwitchFlags = platform::kSwpShowWindow | platform::kSwpNoMove | platform::kSwpNoSize;
+constexpr int kEnter = 13;
+}  // namespace
+
+TaskCommands::TaskCommands(TaskTable& table, platform::WindowsApi& api, platform::Runtime& runtime,
+                           std::function<void()> findAllApps)
+    : table_(table), api_(api), runtime_(runtime), findAllApps_(std::move(findAllApps)) {}
+
+bool TaskCommands::SelectionGuard() {
+  if (table_.SelectedRow() >= 0) return true;
+  runtime_.Beep();
+  return false;
+}
+
+void TaskCommands::mnuSwitch_Click() {
+  if (!SelectionGuard()) return;
+  const int32_t hwnd = table_.lstApp.ItemData(table_.SelectedRow());
+  if (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize)
+    api_.ShowWindow(hwnd, platform::kSwRestore);
+  api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags);
+}
+
+void TaskCommands::mnuRestore_Click() {
+  if (!SelectionGuard()) return;
+  mnuSwitch_Click();
+}
+
+void TaskCommands::mnuMinimize_Click() {
+  if (!SelectionGuard()) return;
+  api_.CloseWindow(table_.lstApp.ItemData(table_.SelectedRow()));
+}
+
+void TaskCommands::lstApp_DblClick() { mnuRestore_Click(); }
+
+void TaskCommands::lstApp_KeyPress(int& keyAscii) {
+  if (keyAscii == kEnter) lstApp_DblClick();
+}
+
+int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, const std::function<int32_t(int32_t)>& act) {
+  const int32_t pid = table_.lstPid.ItemData(row);
+  const int32_t hwnd = table_.lstApp.ItemData(row);
+  ProcessHandle process(api_, api_.OpenProcess(access, 1, pid));
+  if (!process.valid()) return 0;
+  // The open handle pins the identifier. If the row's window is gone or
+  // now belongs to another process, the identifier may have been given to
+  // a program the user never chose: leave it alone.
+  int32_t owner = 0;
+  if (api_.GetWindowThreadProcessId(hwnd, owner) == 0 || owner != pid) return 0;
+  return act(process.get());
+}
+
+void TaskCommands::mnuTerminate_Click() {
+  if (!SelectionGuard()) return;
+  if (runtime_.MsgBox(kTerminateQuestion, kTerminateQuestionStyle) == platform::kIdYes) {
+    // Read after the answer: a rebuild while the question was open leaves
+    // no row selected, and then there is nothing the user chose to end.
+    const int32_t row = table_.SelectedRow();
+    if (row >= 0) {
+      const int32_t ended =
+          WithRowProcess(row, platform::kProcessTerminate, [this](int32_t h) { return api_.TerminateProcess(h, 0); });
+      runtime_.MsgBox(ended ? "Specified Process has been removed" : "Vantorix Can't Close this App", platform::kMbOk);
+    }
+  }
+  findAllApps_();
+}
+
+void TaskCommands::SetPriority(int32_t priorityClass) {
+  if (!SelectionGuard()) return;
+  const int32_t row = table_.SelectedRow();
+  const int32_t set = WithRowProcess(
+      row, platform::kProcessSetInformation | platform::kProcessQueryInformation, [&](int32_t h) {
+        int32_t result = api_.SetPriorityClass(h, priorityClass);
+        if (result != 0) {
+          // Windows may accept a class and apply another (Realtime without
+          // the privilege becomes High). A refused read-back tells nothing.
+          const int32_t now = api_.GetPriorityClass(h);
+          if (now != 0 && now != priorityClass) result = 0;
+        }
+        return result;
+      });
+  if (set == 0) runtime_.MsgBox("Error setting priority", platform::kMbOk);
+  findAllApps_();
+}
+
+void TaskCommands::mnuIdle_Click() { SetPriority(platform::kIdlePriorityClass); }
+void TaskCommands::mnuHigh_Click() { SetPriority(platform::kHighPriorityClass); }
+void TaskCommands::mnuRealtime_Click() { SetPriority(platform::kRealtimePriorityClass); }
+void TaskCommands::mnuNormal_Click() { SetPriority(platform::kNormalPriorityClass); }
+
+}  // namespace tasks
