@@ -1,0 +1,496 @@
+// The main window's behaviour through the fake run time and the fake
+// desktop: load, details panel, rebuilds, resize rule, tray, pop-up, the
+// menu wiring and the one exit sequence.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/text_forms.h"
+#include "platform/windows_api.h"
+#include "tests/fakes/call_log.h"
+#include "tests/fakes/fake_forms.h"
+#include "tests/fakes/fake_windows.h"
+#include "ui/form1.h"
+#include "ui/form1_layout.h"
+
+namespace {
+
+using fakes::EndsProgram;
+using fakes::FakeForm;
+
+constexpr int32_t kOwnPid = 0x70;
+
+// Stand-ins for the About box and the splash: the main window only shows,
+// hides and unloads them.
+struct QuietForm : platform::FormEvents {};
+
+class Form1Test : public ::testing::Test {
+ protected:
+  Form1Test() {
+    notepadPid = 0x10;
+    auto& notepad = windows.AddProcess(notepadPid, "C:\\WINDOWS\\notepad.exe", 32);
+    notepad.threads = 12;
+    notepad.defaultHeapId = 0x500;
+    notepad.moduleId = 0;
+    notepad.parentPid = 4;
+    notepad.basePriority = 8;
+    notepadHwnd = windows.AddWindow("Untitled - Notepad", notepadPid);
+    auto& calc = windows.AddProcess(0x20, "calc.exe", 128);
+    calc.threads = 16;
+    calc.parentPid = 0x10;
+    calcHwnd = windows.AddWindow("Calculator", 0x20);
+    auto& fresh = windows.AddProcess(0x30, "fresh.exe", 7);  // no name for class 7
+    fresh.inSnapshot = false;
+    freshHwnd = windows.AddWindow("Fresh", 0x30);
+    windows.AddProcess(kOwnPid, "vantorix.exe");
+    // The main window joins the desktop when its window is made, hidden
+    // until it is shown.
+    runtime.onWindowCreated = [this](FakeForm& form) {
+      if (form.Name() == "Form1") windows.AddWindow("Vantorix", kOwnPid, 0, form.hWnd());
+    };
+  }
+
+  void Make() {
+    form1 = std::make_unique<ui::Form1>(runtime, windows, firstResize, taskStyleMask, trayIcon,
+                                        *about, *splash);
+  }
+  // The splash's part of the start: the main window is shown, so loaded.
+  void MakeAndShow() {
+    Make();
+    main().Show();
+  }
+  FakeForm& main() { return runtime.Form("Form1"); }
+  int32_t mainHwnd() { return main().hWnd(); }
+  std::string Box(int control) { return main().Text(control); }
+  fakes::FakeListBox& lstApp() { return main().FakeList(ui::kLstApp); }
+  std::vector<fakes::TrayCall> TrayCalls(int32_t message) {
+    std::vector<fakes::TrayCall> out;
+    for (const auto& c : windows.TrayCalls())
+      if (c.message == message) out.push_back(c);
+    return out;
+  }
+  int CountLog(const std::string& prefix) { return log.Count(prefix); }
+
+  fakes::CallLog log;
+  fakes::FakeRuntime runtime{&log};
+  fakes::FakeWindows windows{&log};
+  QuietForm aboutEvents, splashEvents;
+  platform::FormSpec aboutSpec{.name = "frmAbout"};
+  platform::FormSpec splashSpec{.name = "frmSplash"};
+  std::unique_ptr<platform::Form> about = runtime.CreateForm(aboutSpec, aboutEvents);
+  std::unique_ptr<platform::Form> splash = runtime.CreateForm(splashSpec, splashEvents);
+  int16_t firstResize = -1;
+  int32_t taskStyleMask = platform::kWsVisible;
+  platform::NotifyIconData trayIcon{};
+  std::unique_ptr<ui::Form1> form1;
+
+  int32_t notepadPid = 0, notepadHwnd = 0, calcHwnd = 0, freshHwnd = 0;
+};
+
+// ---------------------------------------------------------------- load
+
+TEST_F(Form1Test, CaptionIsTheApplicationTitle) {
+  Make();
+  EXPECT_EQ(main().Caption(), "Vantorix");
+}
+
+TEST_F(Form1Test, LoadAddsTheTrayIconBeforeTheFirstRebuild) {
+  MakeAndShow();
+  auto adds = TrayCalls(platform::kNimAdd);
+  ASSERT_EQ(adds.size(), 1u);
+  EXPECT_EQ(adds[0].data.cbSize, 88);
+  EXPECT_EQ(adds[0].data.hWnd, mainHwnd());
+  EXPECT_EQ(adds[0].data.uID, 1);
+  EXPECT_EQ(adds[0].data.uFlags, 7);
+  EXPECT_EQ(adds[0].data.uCallbackMessage, 0x200);
+  EXPECT_EQ(adds[0].data.hIcon, main().IconHandle());
+  EXPECT_NE(adds[0].data.hIcon, 0);
+  EXPECT_EQ(std::string(adds[0].data.szTip), "Vantorix");
+  EXPECT_EQ(std::memcmp(&trayIcon, adds[0].bytes.data(), 88), 0)
+      << "the program-wide record is the one passed";
+  EXPECT_TRUE(windows.TrayHasIcon(mainHwnd(), 1));
+  EXPECT_TRUE(log.InOrder({"Form1.Form_Load", "Shell_NotifyIconA(0,", "CreateToolhelp32Snapshot",
+                           "Form1.Show"}))
+      << log.Dump();
+}
+
+TEST_F(Form1Test, LoadSelectsRowZeroAndFillsThePanel) {
+  MakeAndShow();
+  ASSERT_EQ(lstApp().Texts(), (std::vector<std::string>{"Untitled - Notepad", "Calculator", "Fresh"}));
+  EXPECT_EQ(lstApp().ListIndex(), 0);
+  EXPECT_EQ(Box(ui::kTxtHWND), platform::Hex(notepadHwnd));
+  EXPECT_EQ(Box(ui::kTxtPid), "10");
+  EXPECT_EQ(Box(ui::kTxtPriority), "Normal");
+  EXPECT_EQ(Box(ui::kTxtFullPath), "C:\\WINDOWS\\notepad.exe");
+  EXPECT_EQ(Box(ui::kTxtNumThreads), "C");
+  EXPECT_EQ(Box(ui::kTxtBasePriority), " 8");
+  EXPECT_EQ(Box(ui::kTxtHeapID), "500");
+  EXPECT_EQ(Box(ui::kTxtModID), "0");
+  EXPECT_EQ(Box(ui::kTxtPPid), "4");
+  EXPECT_EQ(windows.OpenHandles(), std::vector<std::string>{});
+}
+
+TEST_F(Form1Test, LoadOfAnEmptyTableSelectsNothing) {
+  windows.DestroyWindow(notepadHwnd);
+  windows.DestroyWindow(calcHwnd);
+  windows.DestroyWindow(freshHwnd);
+  MakeAndShow();
+  EXPECT_EQ(lstApp().ListCount(), 0);
+  EXPECT_EQ(CountLog("Form1.lstApp.SetListIndex"), 0) << log.Dump();
+  EXPECT_EQ(Box(ui::kTxtPid), " ") << "the panel keeps its first texts";
+  EXPECT_EQ(Box(ui::kTxtPriority), "");
+}
+
+TEST_F(Form1Test, FirstShowOnlyClearsFirstResize) {
+  MakeAndShow();
+  EXPECT_EQ(firstResize, 0);
+  EXPECT_TRUE(main().IsVisible());
+  EXPECT_EQ(CountLog("Form1.Hide"), 0);
+}
+
+TEST_F(Form1Test, OnlyMinusOneCountsAsFirstResize) {
+  firstResize = 1;
+  MakeAndShow();
+  EXPECT_EQ(CountLog("Form1.Hide"), 1) << "a resize with FirstResize not True hides";
+}
+
+// ---------------------------------------------------------------- details panel
+
+TEST_F(Form1Test, PanelShowsTheSelectedRowAsTheTableHoldsIt) {
+  MakeAndShow();
+  lstApp().SetListIndex(1);
+  EXPECT_EQ(Box(ui::kTxtHWND), platform::Hex(calcHwnd));
+  EXPECT_EQ(Box(ui::kTxtPid), "20");
+  EXPECT_EQ(Box(ui::kTxtPriority), "High");
+  EXPECT_EQ(Box(ui::kTxtNumThreads), "10");
+  EXPECT_EQ(Box(ui::kTxtFullPath), "calc.exe");
+  EXPECT_EQ(Box(ui::kTxtPPid), "10");
+
+  // A process missing from the snapshot with a class that has no name.
+  lstApp().SetListIndex(2);
+  EXPECT_EQ(Box(ui::kTxtHWND), platform::Hex(freshHwnd));
+  EXPECT_EQ(Box(ui::kTxtPid), "30");
+  EXPECT_EQ(Box(ui::kTxtPriority), "");
+  for (int box : {ui::kTxtBasePriority, ui::kTxtFullPath, ui::kTxtNumThreads, ui::kTxtHeapID,
+                  ui::kTxtModID, ui::kTxtPPid}) {
+    EXPECT_EQ(Box(box), "") << box;
+  }
+}
+
+TEST_F(Form1Test, NoSelectionLeavesThePanelAsItIs) {
+  MakeAndShow();
+  main().SetText(ui::kTxtPid, "typed");
+  lstApp().SetListIndex(-1);
+  EXPECT_EQ(Box(ui::kTxtPid), "typed");
+  EXPECT_EQ(Box(ui::kTxtFullPath), "C:\\WINDOWS\\notepad.exe");
+}
+
+// ---------------------------------------------------------------- rebuilds
+
+TEST_F(Form1Test, PaintFocusAndRefreshEachRebuildAndKeepThePanel) {
+  MakeAndShow();
+  const struct {
+    const char* what;
+    std::function<bool(FakeForm&)> event;
+  } cases[] = {
+      {"paint", [](FakeForm& f) { return f.Paint(); }},
+      {"got focus", [](FakeForm& f) { return f.GotFocus(); }},
+      {"Refresh Task List", [](FakeForm& f) { return f.ClickMenu(ui::kMnuRefresh); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lstApp().SetListIndex(1);
+    windows.AddWindow(std::string("New ") + c.what, 0x20);
+    const int before = windows.SnapshotsTaken();
+    ASSERT_TRUE(c.event(main()));
+    EXPECT_EQ(windows.SnapshotsTaken(), before + 1);
+    EXPECT_EQ(lstApp().ListIndex(), -1);
+    EXPECT_EQ(lstApp().Texts().back(), std::string("New ") + c.what);
+    EXPECT_EQ(Box(ui::kTxtPid), "20") << "the panel keeps the last selection's texts";
+  }
+}
+
+TEST_F(Form1Test, ClickAndWindowCommandsDoNotRebuild) {
+  MakeAndShow();
+  const int before = windows.SnapshotsTaken();
+  main().ClickControl(ui::kLstApp);
+  main().ClickMenu(ui::kMnuSwitch);
+  main().ClickMenu(ui::kMnuMinimize);
+  EXPECT_EQ(windows.SnapshotsTaken(), before);
+}
+
+// ---------------------------------------------------------------- resize and tray
+
+TEST_F(Form1Test, LaterResizesHide) {
+  MakeAndShow();
+  ASSERT_TRUE(main().Minimize());
+  EXPECT_FALSE(main().IsVisible());
+  main().Show();
+  ASSERT_TRUE(main().Restore());
+  EXPECT_FALSE(main().IsVisible()) << "a restore raises a resize too";
+  EXPECT_EQ(CountLog("Form1.Hide"), 2);
+  EXPECT_TRUE(windows.TrayHasIcon(mainHwnd(), 1)) << "hiding leaves the icon";
+}
+
+TEST_F(Form1Test, TrayRestoreOnlyForDoubleClickAndRightPress) {
+  MakeAndShow();
+  const struct {
+    int32_t message;
+    bool restores;
+  } cases[] = {{512, false}, {513, false}, {514, false}, {515, true},
+               {516, true},  {517, false}, {519, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const int before = windows.CallCount("SetWindowPos");
+    main().MouseMove(static_cast<float>(c.message) * 15.0f, 0.0f);
+    EXPECT_EQ(windows.CallCount("SetWindowPos") - before, c.restores ? 1 : 0);
+  }
+}
+
+TEST_F(Form1Test, TrayRestoreOfAMinimizedWindow) {
+  MakeAndShow();
+  windows.Window(mainHwnd()).style = platform::kWsMinimize;  // minimized and hidden
+  main().MouseMove(515 * 15.0f, 3.0f, 1, 0);
+  auto shows = windows.CallsTo("ShowWindow");
+  ASSERT_EQ(shows.size(), 1u);
+  EXPECT_EQ(shows[0].args, (std::vector<int32_t>{mainHwnd(), platform::kSwRestore}));
+  auto raises = windows.CallsTo("SetWindowPos");
+  ASSERT_EQ(raises.size(), 1u);
+  EXPECT_EQ(raises[0].args, (std::vector<int32_t>{mainHwnd(), 0, 0, 0, 0, 0, 0x43}));
+  EXPECT_TRUE(log.InOrder({"GetWindowLongA(" + std::to_string(mainHwnd()) + ",-16)",
+                           "ShowWindow", "SetWindowPos"}));
+  EXPECT_EQ(windows.ZOrder().front(), mainHwnd());
+}
+
+TEST_F(Form1Test, TrayRestoreOfAHiddenWindowMakesNoShowWindowCall) {
+  MakeAndShow();
+  windows.Window(mainHwnd()).style = 0;  // hidden by About, not minimized
+  runtime.SetTwipsPerPixelX(12.0f);       // 120 dots per inch
+  main().MouseMove(516 * 12.0f, 0.0f);
+  EXPECT_EQ(windows.CallCount("ShowWindow"), 0);
+  ASSERT_EQ(windows.CallCount("SetWindowPos"), 1);
+  EXPECT_EQ(windows.CallsTo("SetWindowPos")[0].args[0], mainHwnd());
+}
+
+// A re-created taskbar has lost the icon: the main window adds it again.
+TEST_F(Form1Test, TaskbarCreatedAddsTheIconAgain) {
+  MakeAndShow();
+  windows.ClearTray();
+  ASSERT_TRUE(main().TaskbarCreated());
+  EXPECT_TRUE(windows.TrayHasIcon(mainHwnd(), 1));
+  auto adds = TrayCalls(platform::kNimAdd);
+  ASSERT_EQ(adds.size(), 2u);
+  EXPECT_EQ(std::memcmp(adds[0].bytes.data(), adds[1].bytes.data(), 88), 0);
+  EXPECT_TRUE(TrayCalls(platform::kNimModify).empty());
+  main().Minimize();
+  EXPECT_FALSE(main().IsVisible());
+}
+
+TEST_F(Form1Test, TaskbarCreatedLeavesAnIconThatIsStillThere) {
+  MakeAndShow();
+  ASSERT_TRUE(main().TaskbarCreated());  // the add fails: the icon is there
+  EXPECT_EQ(TrayCalls(platform::kNimModify).size(), 1u);
+  EXPECT_EQ(windows.TrayIconCount(), 1);
+  EXPECT_TRUE(form1->TrayIconInTray());
+  main().Minimize();
+  EXPECT_FALSE(main().IsVisible()) << "with the icon there minimizing still hides";
+}
+
+// Without an icon a hidden window could never come back: minimizing then
+// leaves the window minimized on the taskbar.
+TEST_F(Form1Test, MinimizeWithoutATrayIconDoesNotHide) {
+  windows.trayUnavailable = true;
+  MakeAndShow();
+  EXPECT_FALSE(form1->TrayIconInTray());
+  ASSERT_TRUE(main().Minimize());
+  EXPECT_TRUE(main().IsVisible());
+  EXPECT_EQ(CountLog("Form1.Hide"), 0);
+  ASSERT_TRUE(main().Restore());
+  EXPECT_TRUE(main().IsVisible());
+}
+
+TEST_F(Form1Test, IconLostAndNotAddedAgainKeepsTheWindowOnTheTaskbar) {
+  MakeAndShow();
+  windows.ClearTray();
+  windows.trayUnavailable = true;
+  main().TaskbarCreated();
+  EXPECT_FALSE(form1->TrayIconInTray());
+  main().Minimize();
+  EXPECT_TRUE(main().IsVisible());
+  // The shell comes back once more: the icon returns, and so does the tray rule.
+  windows.trayUnavailable = false;
+  main().TaskbarCreated();
+  EXPECT_TRUE(windows.TrayHasIcon(mainHwnd(), 1));
+  main().Restore();
+  EXPECT_FALSE(main().IsVisible());
+}
+
+// ---------------------------------------------------------------- pop-up
+
+TEST_F(Form1Test, RightButtonPopsUpTheTasksMenuAtThePointer) {
+  MakeAndShow();
+  lstApp().SetListIndex(1);
+  for (int button : {1, 4, 3, 0}) {
+    main().MouseUp(ui::kLstApp, button, 0, 100.0f, 200.0f);
+  }
+  EXPECT_TRUE(main().Popups().empty()) << "only the right button alone opens it";
+  main().MouseUp(ui::kLstApp, 2, 0, 300.0f, 1500.0f);
+  ASSERT_EQ(main().Popups().size(), 1u);
+  const fakes::PopupCall& popup = main().Popups()[0];
+  EXPECT_EQ(popup.menu, ui::kMnuTasks);
+  EXPECT_FLOAT_EQ(popup.x, 300.0f + 120.0f);
+  EXPECT_FLOAT_EQ(popup.y, 1500.0f + 360.0f);
+  EXPECT_EQ(popup.flags, 2);
+  EXPECT_EQ(lstApp().ListIndex(), 1) << "the pop-up selects no row";
+}
+
+TEST_F(Form1Test, PopupEntryRunsTheSameHandler) {
+  MakeAndShow();
+  main().popupChoice = [](const fakes::PopupCall&) { return ui::kMnuRefresh; };
+  const int before = windows.SnapshotsTaken();
+  main().MouseUp(ui::kLstApp, 2, 0, 0.0f, 0.0f);
+  EXPECT_EQ(windows.SnapshotsTaken(), before + 1);
+}
+
+// ---------------------------------------------------------------- command wiring
+
+TEST_F(Form1Test, CommandsWithNoRowSelectedBeepOnce) {
+  MakeAndShow();
+  main().Paint();  // leaves no row selected
+  const std::function<void()> gestures[] = {
+      [&] { main().ClickMenu(ui::kMnuSwitch); },   [&] { main().ClickMenu(ui::kMnuRestore); },
+      [&] { main().ClickMenu(ui::kMnuMinimize); }, [&] { main().ClickMenu(ui::kMnuTerminate); },
+      [&] { main().ClickMenu(ui::kMnuIdle); },     [&] { main().ClickMenu(ui::kMnuHigh); },
+      [&] { main().ClickMenu(ui::kMnuRealtime); }, [&] { main().ClickMenu(ui::kMnuNormal); },
+      [&] { main().DblClickControl(ui::kLstApp); },
+      [&] { main().ControlKeyPress(ui::kLstApp, 13); },
+  };
+  int expected = 0;
+  for (const auto& gesture : gestures) {
+    gesture();
+    EXPECT_EQ(runtime.BeepCount(), ++expected);
+  }
+  EXPECT_TRUE(runtime.MsgBoxes().empty());
+}
+
+TEST_F(Form1Test, PriorityEntriesSetTheirClassOnTheSelectedProcess) {
+  MakeAndShow();
+  const struct {
+    int menu;
+    int32_t priorityClass;
+  } cases[] = {{ui::kMnuIdle, 64}, {ui::kMnuHigh, 128}, {ui::kMnuRealtime, 256},
+               {ui::kMnuNormal, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.priorityClass);
+    lstApp().SetListIndex(0);
+    main().ClickMenu(c.menu);
+    EXPECT_EQ(windows.Process(notepadPid).priorityClass, c.priorityClass);
+    EXPECT_EQ(lstApp().ListIndex(), -1) << "rebuilt";
+  }
+  EXPECT_EQ(windows.OpenHandles(), std::vector<std::string>{});
+}
+
+TEST_F(Form1Test, WindowEntriesActOnTheSelectedWindow) {
+  MakeAndShow();
+  lstApp().SetListIndex(1);
+  main().ClickMenu(ui::kMnuMinimize);
+  ASSERT_EQ(windows.CallCount("CloseWindow"), 1);
+  EXPECT_EQ(windows.CallsTo("CloseWindow")[0].args[0], calcHwnd);
+  main().ClickMenu(ui::kMnuSwitch);
+  main().ClickMenu(ui::kMnuRestore);
+  main().DblClickControl(ui::kLstApp);
+  main().ControlKeyPress(ui::kLstApp, 13);
+  auto raises = windows.CallsTo("SetWindowPos");
+  ASSERT_EQ(raises.size(), 4u);
+  for (const auto& r : raises) EXPECT_EQ(r.args[0], calcHwnd);
+}
+
+TEST_F(Form1Test, TerminateEntryAsksItsQuestion) {
+  MakeAndShow();
+  lstApp().SetListIndex(0);
+  runtime.QueueAnswer(platform::kIdNo);
+  main().ClickMenu(ui::kMnuTerminate);
+  ASSERT_EQ(runtime.MsgBoxes().size(), 1u);
+  EXPECT_EQ(runtime.MsgBoxes()[0].style, 276);
+  EXPECT_TRUE(windows.Process(notepadPid).alive);
+}
+
+// ---------------------------------------------------------------- About
+
+TEST_F(Form1Test, AboutShowsTheBoxThenHidesTheMainWindow) {
+  MakeAndShow();
+  main().ClickMenu(ui::kMnuAbout);
+  EXPECT_TRUE(about->IsVisible());
+  EXPECT_FALSE(main().IsVisible());
+  EXPECT_TRUE(log.InOrder({"Form1.Menu_Click", "frmAbout.Form_Load", "frmAbout.Show", "Form1.Hide"}))
+      << log.Dump();
+  EXPECT_EQ(runtime.BeepCount(), 0);
+}
+
+// ---------------------------------------------------------------- exit sequence
+
+class ExitSequenceTest : public Form1Test {
+ protected:
+  void SetUp() override {
+    MakeAndShow();
+    about->Show();
+    splash->Show();
+    log.Clear();
+  }
+  void ExpectOneExitInOrder() {
+    EXPECT_EQ(TrayCalls(platform::kNimDelete).size(), 1u);
+    EXPECT_EQ(runtime.EndCalls(), 1);
+    EXPECT_EQ(CountLog("Form1.Form_Unload"), 1);
+    EXPECT_EQ(CountLog("frmAbout.Form_Unload"), 1);
+    EXPECT_EQ(CountLog("frmSplash.Form_Unload"), 1);
+    EXPECT_TRUE(log.InOrder({"Shell_NotifyIconA(2,", "Form1.Form_Unload", "frmAbout.Form_Unload",
+                             "frmSplash.Form_Unload", "End"}))
+        << log.Dump();
+    EXPECT_FALSE(windows.TrayHasIcon(trayIcon.hWnd, 1));
+    EXPECT_EQ(windows.OpenHandles(), std::vector<std::string>{});
+  }
+};
+
+TEST_F(ExitSequenceTest, FromFileExit) {
+  EXPECT_TRUE(EndsProgram([&] { main().ClickMenu(ui::kMnuExit); }));
+  ExpectOneExitInOrder();
+  EXPECT_TRUE(runtime.MsgBoxes().empty());
+}
+
+TEST_F(ExitSequenceTest, FromTheUnloadEvent) {
+  EXPECT_TRUE(EndsProgram([&] { main().Close(); }));
+  ExpectOneExitInOrder();
+}
+
+TEST_F(ExitSequenceTest, FromAFailedSnapshot) {
+  windows.snapshotFails = true;
+  EXPECT_TRUE(EndsProgram([&] { main().Paint(); }));
+  EXPECT_EQ(runtime.MsgBoxTexts(), std::vector<std::string>{"No Pictures Permitted.... internal error"});
+  ExpectOneExitInOrder();
+  EXPECT_TRUE(log.InOrder({"MsgBox:No Pictures", "Shell_NotifyIconA(2,"}));
+}
+
+TEST_F(ExitSequenceTest, FromThePopup) {
+  main().popupChoice = [](const fakes::PopupCall&) { return ui::kMnuExit; };
+  EXPECT_TRUE(EndsProgram([&] { main().MouseUp(ui::kLstApp, 2, 0, 10.0f, 10.0f); }));
+  ExpectOneExitInOrder();
+}
+
+TEST_F(Form1Test, FailedSnapshotAtLoadEndsThroughTheExitSequence) {
+  windows.snapshotFails = true;
+  Make();
+  EXPECT_TRUE(EndsProgram([&] { main().Show(); }));
+  EXPECT_EQ(runtime.MsgBoxes().size(), 1u);
+  EXPECT_EQ(runtime.EndCalls(), 1);
+  EXPECT_EQ(TrayCalls(platform::kNimDelete).size(), 1u);
+  EXPECT_EQ(CountLog("Form1.Form_Unload"), 1);
+  EXPECT_EQ(CountLog("Form1.Show"), 0) << "the window never became visible";
+  EXPECT_EQ(windows.TrayIconCount(), 0);
+}
+
+}  // namespace
