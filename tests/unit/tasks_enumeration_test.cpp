@@ -1,0 +1,379 @@
+#include <string>
+#include <vector>
+
+#include "platform/text_forms.h"
+#include "tests/unit/tasks_fixture.h"
+
+namespace tasks {
+namespace {
+
+using platform::kWsMinimize;
+using platform::kWsVisible;
+
+TEST_F(TasksTest, RebuildListsVisibleTitledWindowsInZOrder) {
+  const int32_t a1 = AddTask(0x10, "Editor - a.txt");
+  AddTask(0x10, "hidden helper", 0);
+  AddTask(0x20, "");
+  const int32_t b = AddTask(0x20, "Calculator");
+  const int32_t a2 = AddTask(0x10, "Editor - b.txt");
+  const int32_t a3 = AddTask(0x10, "Editor - c.txt", kWsVisible | kWsMinimize);
+
+  enumeration.FindAllApps();
+
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "Editor - a.txt", "Calculator", "Editor - b.txt",
+                                                "Editor - c.txt"}));
+  const int32_t hwnds[] = {mainHwnd, a1, b, a2, a3};
+  const int32_t pids[] = {kOwnPid, 0x10, 0x20, 0x10, 0x10};
+  for (int32_t row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(table.lstApp.ItemData(row), hwnds[row]);
+    EXPECT_EQ(table.lstHandle.ItemData(row), hwnds[row]);
+    EXPECT_EQ(table.lstHandle.List(row), platform::Hex(hwnds[row]));
+    EXPECT_EQ(table.lstPid.ItemData(row), pids[row]);
+    EXPECT_EQ(table.lstPid.List(row), platform::Hex(pids[row]));
+  }
+  EXPECT_EQ(table.SelectedRow(), -1);
+  // Each window of one process gets its own open, its own class read and
+  // its own walk of the whole snapshot.
+  EXPECT_EQ(win.CallCount("OpenProcess"), 5);
+  EXPECT_EQ(win.CallCount("Process32First"), 5);
+  EXPECT_EQ(win.CallCount("Process32Next"), 5 * 3);
+  EXPECT_EQ(win.SnapshotsTaken(), 1);
+  EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
+}
+
+TEST_F(TasksTest, RebuildMakesTheWindowsCallsOfEachStepWithTheirArguments) {
+  AddTask(0x10, "Editor");
+  enumeration.FindAllApps();
+
+  const auto snap = win.CallsTo("CreateToolhelp32Snapshot");
+  ASSERT_EQ(snap.size(), 1u);
+  EXPECT_EQ(snap[0].args, (std::vector<int32_t>{15, 0}));
+  const auto first = win.CallsTo("GetWindow").front();
+  EXPECT_EQ(first.args, (std::vector<int32_t>{mainHwnd, platform::kGwHwndFirst}));
+  for (const auto& c : win.CallsTo("OpenProcess")) EXPECT_EQ(c.args, (std::vector<int32_t>{0x400, 1, c.args[2]}));
+  for (const auto& c : win.CallsTo("Process32First")) EXPECT_EQ(c.args[1], 296);
+  EXPECT_TRUE(log.InOrder({"lstApp.SetRedraw(0)", "lstApp.Clear", "CreateToolhelp32Snapshot", "GetWindow",
+                           "GetWindowLongA", "GetWindowTextLengthA", "GetWindowTextA",
+                           "GetWindowThreadProcessId", "OpenProcess", "GetPriorityClass", "CloseHandle",
+                           "Process32First", "Process32Next"}))
+      << log.Dump();
+  // The snapshot is closed after the walk, and the list drawn once after that.
+  const int closeSnap = log.Find("CloseHandle(" + std::to_string(snap[0].result) + ")");
+  EXPECT_GT(closeSnap, log.Find("GetWindow(" + std::to_string(win.ZOrder().back())));
+  EXPECT_GT(log.Find("lstApp.SetRedraw(1)"), closeSnap);
+}
+
+TEST_F(TasksTest, ListIsFilledWithDrawingOffAndDrawnOnceAfter) {
+  for (int i = 0; i < 20; ++i) AddTask(0x10 + i, "Task " + std::to_string(i));
+  enumeration.FindAllApps();
+  EXPECT_EQ(table.RowCount(), 21);
+  EXPECT_EQ(lstApp.addedWhileDrawing(), 0);
+  EXPECT_EQ(lstApp.redrawOffCalls(), 1);
+  EXPECT_EQ(lstApp.redrawOnCalls(), 1);
+  EXPECT_TRUE(lstApp.redraw());
+}
+
+TEST_F(TasksTest, RebuildReplacesTheWholeTableAndLeavesNoRowSelected) {
+  const int32_t gone = AddTask(0x10, "Old");
+  enumeration.FindAllApps();
+  lstApp.SetListIndex(1);
+  ASSERT_EQ(table.SelectedRow(), 1);
+
+  win.DestroyWindow(gone);
+  AddTask(0x20, "New");
+  enumeration.FindAllApps();
+
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "New"}));
+  EXPECT_EQ(table.SelectedRow(), -1);
+}
+
+TEST_F(TasksTest, TaskWindowTestsTheStyleAgainstTheMaskGivenByReference) {
+  static const struct {
+    int32_t mask;
+    int32_t style;
+    int32_t expected;
+  } cases[] = {
+      {0, 0, -1},
+      {0, kWsVisible, -1},
+      {kWsVisible, kWsVisible, -1},
+      {kWsVisible, kWsVisible | kWsMinimize, -1},
+      {kWsVisible, 0, 0},
+      {kWsVisible, kWsMinimize, 0},
+      {kWsVisible | kWsMinimize, kWsVisible, 0},
+  };
+  const int32_t hwnd = AddTask(0x10, "x");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask " << c.mask << " style " << c.style);
+    taskStyleMask = c.mask;
+    win.Window(hwnd).style = c.style;
+    EXPECT_EQ(enumeration.TaskWindow(hwnd), c.expected);
+  }
+  // With the mask 0 every window of the walk is a task, hidden ones too.
+  taskStyleMask = 0;
+  win.Window(hwnd).style = 0;
+  enumeration.FindAllApps();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "x"}));
+}
+
+TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
+  static const struct {
+    const char* name;
+    std::string title;
+    int reportedLength;  // -1: the title's own
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"empty", "", -1, {}},
+      {"one character", "A", -1, {"A"}},
+      {"40000 characters", std::string(40000, 'T'), -1, {std::string(40000, 'T')}},
+      {"bytes outside the code page", "Caf\xE9 \x81\x8D\x8F\x90\x9D \xFF", -1, {"Caf\xE9 \x81\x8D\x8F\x90\x9D \xFF"}},
+      {"length says more than is copied", "abc", 10, {"abc"}},
+      {"length says less than the title", "Hello", 2, {"He"}},
+      {"length says none", "Hello", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakeWindows desk;
+    desk.AddProcess(0x10);
+    const int32_t own = desk.AddWindow("", 0x10, 0);  // the walk starts here; no row
+    const int32_t hwnd = desk.AddWindow(c.title, 0x10);
+    if (c.reportedLength >= 0) desk.Window(hwnd).reportedLength = c.reportedLength;
+    fakes::FakeListBox list;
+    TaskTable t(list);
+    TaskEnumeration e(t, desk, runtime, taskStyleMask, [own] { return own; }, [] {});
+    e.FindAllApps();
+    EXPECT_EQ(list.Texts(), c.rows);
+    const int32_t n = desk.CallsTo("GetWindowTextLengthA").back().result;
+    EXPECT_EQ(desk.CallsTo("GetWindowTextA").back().args[1], n + 1);
+    EXPECT_EQ(desk.OpenHandles(), std::vector<std::string>{});
+    EXPECT_TRUE(t.IsAligned());
+  }
+}
+
+TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
+  fakes::FakeProcess& p = win.AddProcess(0x1A2B, "C:\\Tools\\calc.exe", platform::kHighPriorityClass);
+  p.defaultHeapId = -1;
+  p.moduleId = 0;
+  p.threads = 16;
+  p.parentPid = 0x4C;
+  p.basePriority = 8;
+  fakes::FakeProcess& q = win.AddProcess(0x30, std::string(300, 'p'), 0x8000);
+  q.threads = 12;
+  q.basePriority = -2;
+  win.AddWindow("Calculator", 0x1A2B);
+  win.AddWindow("Long path", 0x30);
+
+  enumeration.FindAllApps();
+
+  ASSERT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(table.lstPid.List(1), "1A2B");
+  EXPECT_EQ(table.lstPriority.List(1), "128");
+  EXPECT_EQ(table.lstPriority.ItemData(1), 128);
+  EXPECT_EQ(table.lstPath.List(1), "C:\\Tools\\calc.exe");
+  EXPECT_EQ(table.lstHeapID.List(1), "FFFFFFFF");
+  EXPECT_EQ(table.lstModID.List(1), "0");
+  EXPECT_EQ(table.lstNumThreads.List(1), "10");
+  EXPECT_EQ(table.lstParentPid.List(1), "4C");
+  EXPECT_EQ(table.lstBasePriority.List(1), " 8");
+  EXPECT_EQ(table.lstPriority.List(2), "32768");
+  EXPECT_EQ(table.lstPath.List(2), std::string(259, 'p'));
+  EXPECT_EQ(table.lstNumThreads.List(2), "C");
+  EXPECT_EQ(table.lstBasePriority.List(2), "-2");
+}
+
+TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {
+  AddTask(0x10, "Locked");
+  win.Process(0x10).refusedAccess = -1;
+  win.Process(0x10).threads = 5;
+  enumeration.FindAllApps();
+  EXPECT_EQ(table.lstPriority.List(1), "0");
+  EXPECT_EQ(table.lstPriority.ItemData(1), 0);
+  EXPECT_EQ(table.lstNumThreads.List(1), "5");
+  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+  EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
+}
+
+TEST_F(TasksTest, ProcessWhoseClassCannotBeReadGivesPriorityZero) {
+  AddTask(0x10, "Quiet");
+  win.Process(0x10).getPriorityRefused = true;
+  enumeration.FindAllApps();
+  EXPECT_EQ(table.lstPriority.List(1), "0");
+}
+
+TEST_F(TasksTest, ProcessMissingFromTheSnapshotGetsEmptyDetailsAndLaterRowsKeepTheirOwn) {
+  AddTask(0x10, "Before");
+  AddTask(0x20, "Late starter");
+  AddTask(0x30, "After");
+  win.Process(0x20).inSnapshot = false;
+  win.Process(0x30).threads = 7;
+  enumeration.FindAllApps();
+  ASSERT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(table.lstPid.List(2), "20");
+  EXPECT_EQ(table.lstPriority.List(2), "32");
+  for (auto* column : {&table.lstPath, &table.lstHeapID, &table.lstModID, &table.lstNumThreads,
+                       &table.lstParentPid, &table.lstBasePriority})
+    EXPECT_EQ(column->List(2), "");
+  EXPECT_EQ(table.lstPath.List(3), "C:\\app48.exe");
+  EXPECT_EQ(table.lstNumThreads.List(3), "7");
+  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+}
+
+TEST_F(TasksTest, ProcessEndingBetweenSnapshotAndOpenKeepsItsSnapshotDetails) {
+  AddTask(0x10, "Dying");
+  // Before the second OpenProcess: the first is the program's own row.
+  win.Before("OpenProcess", 2, [this] { win.Process(0x10).alive = false; });
+  enumeration.FindAllApps();
+  ASSERT_EQ(table.RowCount(), 2);
+  EXPECT_EQ(table.lstPid.List(1), "10");
+  EXPECT_EQ(table.lstPriority.List(1), "0");
+  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+}
+
+TEST_F(TasksTest, WindowDestroyedWhileTheWalkStandsOnItEndsTheChain) {
+  const int32_t a = AddTask(0x10, "A");
+  AddTask(0x20, "B");
+  // The walk asks for the window after A: A has just gone.
+  win.Before("GetWindow", 3, [this, a] { win.DestroyWindow(a); });
+  enumeration.FindAllApps();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A"}));
+}
+
+TEST_F(TasksTest, WindowClosingBeforeItsOwnerIsReadDoesNotBorrowThePreviousRowsProcess) {
+  AddTask(0x10, "First");
+  const int32_t second = AddTask(0x20, "Second");
+  // The third GetWindowThreadProcessId is the second task's, after its title was read.
+  win.Before("GetWindowThreadProcessId", 3, [this, second] { win.DestroyWindow(second); });
+  enumeration.FindAllApps();
+  ASSERT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(table.lstApp.List(2), "Second");
+  EXPECT_EQ(table.lstPid.ItemData(2), 0);
+  EXPECT_EQ(table.lstPriority.ItemData(2), 0);
+  EXPECT_EQ(table.lstPath.List(2), "");
+}
+
+TEST_F(TasksTest, PidReusedMidWalkIsReadAsTheNewProcess) {
+  AddTask(0x10, "Old owner");
+  win.Before("OpenProcess", 2, [this] { win.ReusePid(0x10, "C:\\new.exe").priorityClass = 64; });
+  enumeration.FindAllApps();
+  // The window went with its process; the row was read as Windows answered.
+  EXPECT_EQ(table.lstPriority.List(1), "64");
+  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+}
+
+TEST_F(TasksTest, WalkConsidersEachWindowOnceWhenTheChainCycles) {
+  const int32_t a = AddTask(0x10, "A");
+  const int32_t b = AddTask(0x20, "B");
+  win.SetNextOverride(b, a);
+  enumeration.FindAllApps();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A", "B"}));
+  EXPECT_EQ(win.CallCount("GetWindow"), 4);
+}
+
+// A desktop whose chain never ends: every window leads to a new one.
+class EndlessChain : public fakes::FakeWindows {
+ public:
+  int32_t GetWindow(int32_t hwnd, int32_t cmd) override {
+    ++calls;
+    return cmd == platform::kGwHwndFirst ? 0x1000 : hwnd + 4;
+  }
+  int32_t GetWindowLongA(int32_t, int32_t) override { return 0; }
+  int calls = 0;
+};
+
+TEST_F(TasksTest, WalkIsBoundedOnAChainThatNeverEnds) {
+  EndlessChain desk;
+  fakes::FakeListBox list;
+  TaskTable t(list);
+  TaskEnumeration e(t, desk, runtime, taskStyleMask, [] { return 0x1000; }, [] {});
+  e.FindAllApps();
+  EXPECT_EQ(desk.calls, kMaxWalkSteps);
+  EXPECT_EQ(t.RowCount(), 0);
+  EXPECT_EQ(desk.OpenHandles(), std::vector<std::string>{});
+}
+
+TEST_F(TasksTest, Process32FirstFailingShowsItsMessageOncePerRow) {
+  AddTask(0x10, "A");
+  AddTask(0x20, "B");
+  win.process32FirstFails = true;
+  enumeration.FindAllApps();
+  EXPECT_EQ(runtime.MsgBoxTexts(), (std::vector<std::string>(3, "Problem with Process32First")));
+  for (const auto& m : runtime.MsgBoxes()) EXPECT_EQ(m.style, 0);
+  ASSERT_EQ(table.RowCount(), 3);
+  for (int32_t row = 0; row < 3; ++row) {
+    EXPECT_EQ(table.lstPath.List(row), "");
+    EXPECT_EQ(table.lstBasePriority.List(row), "");
+    EXPECT_NE(table.lstPriority.ItemData(row), 0);
+  }
+  EXPECT_EQ(win.CallCount("Process32Next"), 0);
+}
+
+TEST_F(TasksTest, SnapshotCloseFailingIsReportedAndTheTableStays) {
+  AddTask(0x10, "A");
+  win.snapshotCloseFails = true;
+  enumeration.FindAllApps();
+  EXPECT_EQ(runtime.MsgBoxTexts(), (std::vector<std::string>{"Snapshot handle not closed properly"}));
+  EXPECT_EQ(runtime.MsgBoxes()[0].style, 0);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A"}));
+  // The finished list is drawn behind the message.
+  EXPECT_LT(log.Find("lstApp.SetRedraw(1)"), log.Find("MsgBox:Snapshot"));
+}
+
+TEST_F(TasksTest, SnapshotFailingShowsItsMessageOnceAndEndsTheProgram) {
+  AddTask(0x10, "A");
+  enumeration.FindAllApps();
+  ASSERT_EQ(table.RowCount(), 2);
+  win.snapshotFails = true;
+  // A paint during the message asks for a rebuild: it starts nothing.
+  runtime.whileAnyMsgBoxOpen = [this](const fakes::MsgBoxRecord&) { enumeration.FindAllApps(); };
+
+  EXPECT_TRUE(fakes::EndsProgram([this] { enumeration.FindAllApps(); }));
+
+  EXPECT_EQ(runtime.MsgBoxTexts(), (std::vector<std::string>{"No Pictures Permitted.... internal error"}));
+  EXPECT_EQ(runtime.MsgBoxes()[0].style, 0);
+  EXPECT_EQ(exitSequences, 1);
+  EXPECT_EQ(table.RowCount(), 0);
+  EXPECT_EQ(win.CallCount("GetWindow"), 3);  // from the first rebuild only
+  EXPECT_TRUE(log.InOrder({"lstApp.Clear", "CreateToolhelp32Snapshot", "MsgBox:No Pictures", "End"}));
+  EXPECT_TRUE(lstApp.redraw());
+}
+
+TEST_F(TasksTest, RequestDuringARebuildsMessageBoxIsDropped) {
+  AddTask(0x10, "A");
+  AddTask(0x20, "B");
+  win.process32FirstFails = true;
+  int asked = 0;
+  runtime.whileAnyMsgBoxOpen = [&](const fakes::MsgBoxRecord&) {
+    ++asked;
+    EXPECT_TRUE(table.IsAligned());
+    enumeration.FindAllApps();
+  };
+  enumeration.FindAllApps();
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(win.SnapshotsTaken(), 1);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A", "B"}));
+
+  // Once it has ended, the next request rebuilds again.
+  runtime.whileAnyMsgBoxOpen = nullptr;
+  win.process32FirstFails = false;
+  enumeration.FindAllApps();
+  EXPECT_EQ(win.SnapshotsTaken(), 2);
+}
+
+TEST_F(TasksTest, MessageBoxThatThrowsLeavesTheTableWholeAndEveryHandleClosed) {
+  AddTask(0x10, "A");
+  AddTask(0x20, "B");
+  win.process32FirstFails = true;
+  runtime.QueueAnswer(1);
+  runtime.QueueAnswer(1, [] { throw std::runtime_error("window gone"); });
+  EXPECT_THROW(enumeration.FindAllApps(), std::runtime_error);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix"}));
+  EXPECT_TRUE(lstApp.redraw());
+  EXPECT_EQ(lstApp.redrawOnCalls(), 1);
+  // The rebuild is over: the next one runs.
+  win.process32FirstFails = false;
+  enumeration.FindAllApps();
+  EXPECT_EQ(table.RowCount(), 3);
+}
+
+}  // namespace
+}  // namespace tasks
