@@ -1,0 +1,110 @@
+#include "platform/win32/win32_menu.h"
+
+#include <cstring>
+#include <vector>
+
+namespace platform::win32 {
+
+namespace {
+
+std::string KeyName(int key) {
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, char(key));
+  if (key >= VK_F1 && key <= VK_F24) {
+    std::string name(1, 'F');
+    name.append(std::to_string(key - VK_F1 + 1));
+    return name;
+  }
+  switch (key) {
+    case VK_DELETE: return "Del";
+    case VK_INSERT: return "Ins";
+    case VK_BACK: return "Bksp";
+    case VK_HOME: return "Home";
+    case VK_END: return "End";
+    case VK_PRIOR: return "PgUp";
+    case VK_NEXT: return "PgDn";
+    default: return {};
+  }
+}
+
+bool IsSeparator(const MenuSpec& entry) { return std::strcmp(entry.caption, "-") == 0; }
+
+std::string DisplayText(const MenuSpec& entry) {
+  std::string text = entry.caption;
+  std::string shortcut = ShortcutName(entry.shortcut);
+  if (!shortcut.empty()) text += "\t" + shortcut;
+  return text;
+}
+
+UINT_PTR CommandId(const MenuSpec& entry) { return static_cast<UINT_PTR>(kMenuIdBase + entry.id); }
+
+// Appends entry i to `parent`; when entries of the next level follow it,
+// it becomes a submenu holding them. Returns the index after what it used.
+size_t AppendEntry(HMENU parent, std::span<const MenuSpec> menus, size_t i) {
+  const MenuSpec& entry = menus[i];
+  if (IsSeparator(entry)) {
+    ::AppendMenuA(parent, MF_SEPARATOR, 0, nullptr);
+    return i + 1;
+  }
+  size_t next = i + 1;
+  if (next < menus.size() && menus[next].level > entry.level) {
+    HMENU sub = ::CreatePopupMenu();
+    while (next < menus.size() && menus[next].level > entry.level) {
+      next = AppendEntry(sub, menus, next);
+    }
+    ::AppendMenuA(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
+                  DisplayText(entry).c_str());
+    return next;
+  }
+  ::AppendMenuA(parent, MF_STRING, CommandId(entry), DisplayText(entry).c_str());
+  return next;
+}
+
+}  // namespace
+
+std::string ShortcutName(const Shortcut& shortcut) {
+  if (shortcut.key == 0) return {};
+  std::string name = KeyName(shortcut.key);
+  if (name.empty()) return {};
+  if (!shortcut.ctrl) return name;
+  std::string withCtrl("Ctrl+");
+  withCtrl.append(name);
+  return withCtrl;
+}
+
+MenuBar BuildMenuBar(std::span<const MenuSpec> menus) {
+  MenuBar result;
+  if (menus.empty()) return result;
+  result.bar.reset(::CreateMenu());
+  size_t i = 0;
+  while (i < menus.size()) {
+    const MenuSpec& top = menus[i];
+    if (top.level != 0) {  // an entry with no menu-bar entry above it: skip it
+      ++i;
+      continue;
+    }
+    HMENU dropDown = ::CreatePopupMenu();
+    size_t next = i + 1;
+    while (next < menus.size() && menus[next].level > 0) next = AppendEntry(dropDown, menus, next);
+    ::AppendMenuA(result.bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
+                  top.caption);
+    result.dropDowns[top.id] = dropDown;
+    i = next;
+  }
+  return result;
+}
+
+UniqueAccel BuildAccelerators(std::span<const MenuSpec> menus) {
+  std::vector<ACCEL> table;
+  for (const MenuSpec& entry : menus) {
+    if (entry.shortcut.key == 0 || IsSeparator(entry)) continue;
+    ACCEL accel{};
+    accel.fVirt = static_cast<BYTE>(FVIRTKEY | (entry.shortcut.ctrl ? FCONTROL : 0));
+    accel.key = static_cast<WORD>(entry.shortcut.key);
+    accel.cmd = static_cast<WORD>(CommandId(entry));
+    table.push_back(accel);
+  }
+  if (table.empty()) return {};
+  return UniqueAccel(::CreateAcceleratorTableA(table.data(), static_cast<int>(table.size())));
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,184 @@
+#include "platform/win32/win32_runtime.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/win32/win32_form.h"
+
+namespace platform::win32 {
+
+namespace {
+
+ScreenMetrics ReadScreenMetrics() {
+  ScreenMetrics metrics;
+  HDC screen = ::GetDC(nullptr);
+  if (screen) {
+    metrics.dpiX = ::GetDeviceCaps(screen, LOGPIXELSX);
+    metrics.dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+  }
+  if (metrics.dpiX <= 0) metrics.dpiX = 96;
+  if (metrics.dpiY <= 0) metrics.dpiY = 96;
+  return metrics;
+}
+
+void RegisterClass(HINSTANCE instance, const char* name, WNDPROC proc, UINT style) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = name;
+  ::RegisterClassExA(&wc);
+}
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The part of a path after its last folder separator.
+std::string NamePart(const std::string& path) {
+  size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
+    : instance_(instance), app_(std::move(app)), metrics_(ReadScreenMetrics()) {
+  // The manifest asks for common controls 6; they must be loaded before the
+  // first control is made.
+  INITCOMMONCONTROLSEX icc{};
+  icc.dwSize = sizeof(icc);
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  ::InitCommonControlsEx(&icc);
+
+  RegisterClass(instance_, kFormClass, &Win32Form::FormProc, CS_DBLCLKS);
+  RegisterClass(instance_, kFrameClass, &Win32Form::FrameProc, 0);
+  RegisterClass(instance_, kPictureClass, &Win32Form::PictureProc, 0);
+  RegisterClass(instance_, kOwnerClass, &OwnerProc, 0);
+  taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
+}
+
+Win32Runtime::~Win32Runtime() {
+  if (owner_) ::DestroyWindow(owner_);
+}
+
+std::unique_ptr<Form> Win32Runtime::CreateForm(const FormSpec& spec, FormEvents& events) {
+  return std::make_unique<Win32Form>(*this, spec, events);
+}
+
+int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
+  // No owner and task-modal: every window of the program is disabled while
+  // it waits, yet they all still paint.
+  return ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),
+                       static_cast<UINT>(style) | MB_TASKMODAL);
+}
+
+void Win32Runtime::Beep() {
+  // MessageBeep rings under Wine too (the X bell); Beep() rings nothing there.
+  ::MessageBeep(MB_OK);
+}
+
+void Win32Runtime::End() { ::ExitProcess(0); }
+
+void Win32Runtime::Shell(const std::string& path, int32_t windowStyle) {
+  if (path.empty()) throw RuntimeError("Shell: no program file");
+  // The path names the program whole: it is the application name, never
+  // split at blanks, and the command line carries it quoted with no arguments.
+  std::string commandLine = "\"" + path + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(windowStyle);
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started)) {
+    throw RuntimeError("Shell: cannot start " + path + " (error " +
+                       std::to_string(::GetLastError()) + ")");
+  }
+  ::CloseHandle(started.hThread);
+  ::CloseHandle(started.hProcess);
+}
+
+std::string Win32Runtime::Dir(const std::string& path) {
+  if (path.empty()) return {};
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME ||
+        error == ERROR_INVALID_DRIVE || error == ERROR_FILENAME_EXCED_RANGE) {
+      throw RuntimeError("Dir: bad file name " + path);
+    }
+    return {};
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
+  return NamePart(path);
+}
+
+HWND Win32Runtime::HiddenOwner() {
+  if (!owner_) {
+    owner_ = ::CreateWindowExA(0, kOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               instance_, nullptr);
+  }
+  return owner_;
+}
+
+void Win32Runtime::Register(Win32Form* form) { forms_.push_back(form); }
+
+void Win32Runtime::Unregister(Win32Form* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
+
+bool Win32Runtime::AnyFormLoaded() const {
+  return std::any_of(forms_.begin(), forms_.end(), [](Win32Form* f) { return f->IsLoaded(); });
+}
+
+void Win32Runtime::FormUnloaded() {
+  // As in the toolkit the program was written for: when its last form is
+  // unloaded, the event loop ends.
+  if (!AnyFormLoaded()) ::PostQuitMessage(0);
+}
+
+Win32Form* Win32Runtime::FormOf(HWND hwnd) const {
+  if (!hwnd) return nullptr;
+  HWND root = ::GetAncestor(hwnd, GA_ROOT);
+  for (Win32Form* form : forms_) {
+    if (form->Window() && form->Window() == root) return form;
+  }
+  return nullptr;
+}
+
+bool Win32Runtime::PreTranslate(MSG& msg) {
+  Win32Form* form = FormOf(msg.hwnd);
+  if (!form) return false;
+  if (form->KeyPreview()) {
+    if (msg.message == WM_CHAR && form->PreviewChar(msg)) return true;
+    if (msg.message == WM_KEYDOWN && form->PreviewWantsKey(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+      return true;
+    }
+  }
+  // Shortcut keys first, so Del or Ctrl+X in a text box runs the menu
+  // command and never reaches the box.
+  if (form->Accelerators() && ::TranslateAcceleratorA(form->Window(), form->Accelerators(), &msg))
+    return true;
+  return ::IsDialogMessageA(form->Window(), &msg) != FALSE;
+}
+
+int Win32Runtime::Run() {
+  if (!AnyFormLoaded()) return 0;
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (PreTranslate(msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,63 @@
+// The forms run time on real Win32 windows.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/win32/win32_metrics.h"
+
+namespace platform::win32 {
+
+class Win32Form;
+
+inline constexpr char kFormClass[] = "VantorixForm";
+inline constexpr char kFrameClass[] = "VantorixFrame";
+inline constexpr char kPictureClass[] = "VantorixPicture";
+inline constexpr char kOwnerClass[] = "VantorixOwner";
+
+class Win32Runtime : public Runtime {
+ public:
+  Win32Runtime(HINSTANCE instance, AppInfo app);
+  ~Win32Runtime() override;
+  Win32Runtime(const Win32Runtime&) = delete;
+  Win32Runtime& operator=(const Win32Runtime&) = delete;
+
+  std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
+  int32_t MsgBox(const std::string& text, int32_t style) override;
+  void Beep() override;
+  [[noreturn]] void End() override;
+  void Shell(const std::string& path, int32_t windowStyle) override;
+  std::string Dir(const std::string& path) override;
+  const AppInfo& App() const override { return app_; }
+  float TwipsPerPixelX() const override { return metrics_.TwipsPerPixelX(); }
+  int Run() override;
+
+  // For the forms.
+  HINSTANCE Instance() const { return instance_; }
+  const ScreenMetrics& Metrics() const { return metrics_; }
+  // The hidden, untitled top-level window that owns the forms without a
+  // taskbar button.
+  HWND HiddenOwner();
+  UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
+  void Register(Win32Form* form);
+  void Unregister(Win32Form* form);
+  void FormUnloaded();
+
+ private:
+  bool PreTranslate(MSG& msg);
+  Win32Form* FormOf(HWND hwnd) const;
+  bool AnyFormLoaded() const;
+
+  HINSTANCE instance_;
+  AppInfo app_;
+  ScreenMetrics metrics_;
+  UINT taskbarCreated_ = 0;
+  HWND owner_ = nullptr;
+  std::vector<Win32Form*> forms_;
+};
+
+}  // namespace platform::win32

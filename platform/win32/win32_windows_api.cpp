@@ -1,0 +1,157 @@
+#include "platform/win32/win32_windows_api.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+
+#include "platform/win32/win32_handle_cast.h"
+
+namespace platform::win32 {
+
+namespace {
+
+PROCESSENTRY32 ToNative(const ProcessEntry& entry) {
+  PROCESSENTRY32 native{};
+  native.dwSize = static_cast<DWORD>(entry.dwSize);
+  return native;
+}
+
+void FromNative(const PROCESSENTRY32& native, ProcessEntry& entry) {
+  entry.dwSize = static_cast<int32_t>(native.dwSize);
+  entry.cntUsage = static_cast<int32_t>(native.cntUsage);
+  entry.th32ProcessID = static_cast<int32_t>(native.th32ProcessID);
+  entry.th32DefaultHeapID = static_cast<int32_t>(native.th32DefaultHeapID);
+  entry.th32ModuleID = static_cast<int32_t>(native.th32ModuleID);
+  entry.cntThreads = static_cast<int32_t>(native.cntThreads);
+  entry.th32ParentProcessID = static_cast<int32_t>(native.th32ParentProcessID);
+  entry.pcPriClassBase = static_cast<int32_t>(native.pcPriClassBase);
+  entry.dwFlags = static_cast<int32_t>(native.dwFlags);
+  static_assert(sizeof(entry.szExeFile) == sizeof(native.szExeFile));
+  std::memcpy(entry.szExeFile, native.szExeFile, sizeof(entry.szExeFile));
+}
+
+int32_t WalkStep(BOOL (*step)(HANDLE, LPPROCESSENTRY32), int32_t snapshot,
+                 ProcessEntry& entry) {
+  PROCESSENTRY32 native = ToNative(entry);
+  BOOL copied = step(ToHandle<HANDLE>(snapshot), &native);
+  if (copied) FromNative(native, entry);
+  return copied ? 1 : 0;
+}
+
+BOOL First(HANDLE snapshot, LPPROCESSENTRY32 entry) { return ::Process32First(snapshot, entry); }
+BOOL Next(HANDLE snapshot, LPPROCESSENTRY32 entry) { return ::Process32Next(snapshot, entry); }
+
+}  // namespace
+
+int32_t Win32WindowsApi::CreateToolhelp32Snapshot(int32_t flags, int32_t processId) {
+  return FromHandle(::CreateToolhelp32Snapshot(static_cast<DWORD>(flags),
+                                               static_cast<DWORD>(processId)));
+}
+
+int32_t Win32WindowsApi::Process32First(int32_t snapshot, ProcessEntry& entry) {
+  return WalkStep(&First, snapshot, entry);
+}
+
+int32_t Win32WindowsApi::Process32Next(int32_t snapshot, ProcessEntry& entry) {
+  return WalkStep(&Next, snapshot, entry);
+}
+
+int32_t Win32WindowsApi::CloseHandle(int32_t handle) {
+  return ::CloseHandle(ToHandle<HANDLE>(handle));
+}
+
+int32_t Win32WindowsApi::GetWindow(int32_t hwnd, int32_t cmd) {
+  return FromHandle(::GetWindow(ToHandle<HWND>(hwnd), static_cast<UINT>(cmd)));
+}
+
+int32_t Win32WindowsApi::GetWindowLongA(int32_t hwnd, int32_t index) {
+  return static_cast<int32_t>(::GetWindowLongA(ToHandle<HWND>(hwnd), index));
+}
+
+int32_t Win32WindowsApi::GetWindowTextLengthA(int32_t hwnd) {
+  return ::GetWindowTextLengthA(ToHandle<HWND>(hwnd));
+}
+
+int32_t Win32WindowsApi::GetWindowTextA(int32_t hwnd, char* buffer, int32_t size) {
+  return ::GetWindowTextA(ToHandle<HWND>(hwnd), buffer, size);
+}
+
+int32_t Win32WindowsApi::GetWindowThreadProcessId(int32_t hwnd, int32_t& processId) {
+  DWORD pid = static_cast<DWORD>(processId);
+  DWORD thread = ::GetWindowThreadProcessId(ToHandle<HWND>(hwnd), &pid);
+  processId = static_cast<int32_t>(pid);
+  return static_cast<int32_t>(thread);
+}
+
+int32_t Win32WindowsApi::ShowWindow(int32_t hwnd, int32_t cmdShow) {
+  return ::ShowWindow(ToHandle<HWND>(hwnd), cmdShow);
+}
+
+int32_t Win32WindowsApi::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y,
+                                      int32_t cx, int32_t cy, int32_t flags) {
+  return ::SetWindowPos(ToHandle<HWND>(hwnd), ToHandle<HWND>(insertAfter), x, y, cx, cy,
+                        static_cast<UINT>(flags));
+}
+
+int32_t Win32WindowsApi::CloseWindow(int32_t hwnd) {
+  return ::CloseWindow(ToHandle<HWND>(hwnd));
+}
+
+int32_t Win32WindowsApi::OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) {
+  return FromHandle(::OpenProcess(static_cast<DWORD>(access), inheritHandle != 0,
+                                  static_cast<DWORD>(processId)));
+}
+
+int32_t Win32WindowsApi::GetPriorityClass(int32_t process) {
+  return static_cast<int32_t>(::GetPriorityClass(ToHandle<HANDLE>(process)));
+}
+
+int32_t Win32WindowsApi::SetPriorityClass(int32_t process, int32_t priorityClass) {
+  return ::SetPriorityClass(ToHandle<HANDLE>(process), static_cast<DWORD>(priorityClass));
+}
+
+int32_t Win32WindowsApi::TerminateProcess(int32_t process, int32_t exitCode) {
+  return ::TerminateProcess(ToHandle<HANDLE>(process), static_cast<UINT>(exitCode));
+}
+
+int32_t Win32WindowsApi::Shell_NotifyIconA(int32_t message, const NotifyIconData& data) {
+  // The original 88-byte record: the shell reads no further than cbSize.
+  NOTIFYICONDATAA native{};
+  native.cbSize = 88;
+  native.hWnd = ToHandle<HWND>(data.hWnd);
+  native.uID = static_cast<UINT>(data.uID);
+  native.uFlags = static_cast<UINT>(data.uFlags);
+  native.uCallbackMessage = static_cast<UINT>(data.uCallbackMessage);
+  native.hIcon = ToHandle<HICON>(data.hIcon);
+  static_assert(sizeof(native.szTip) >= sizeof(data.szTip));
+  std::memcpy(native.szTip, data.szTip, sizeof(data.szTip));
+  return ::Shell_NotifyIconA(static_cast<DWORD>(message), &native);
+}
+
+int32_t Win32WindowsApi::RegOpenKeyExA(int32_t root, const char* subKey, int32_t options,
+                                       int32_t access, int32_t& key) {
+  HKEY opened = nullptr;
+  LONG result = ::RegOpenKeyExA(ToHandle<HKEY>(root), subKey, static_cast<DWORD>(options),
+                                static_cast<REGSAM>(access), &opened);
+  key = result == ERROR_SUCCESS ? FromHandle(opened) : 0;
+  return static_cast<int32_t>(result);
+}
+
+int32_t Win32WindowsApi::RegQueryValueExA(int32_t key, const char* valueName, int32_t& type,
+                                          unsigned char* data, int32_t& size) {
+  DWORD nativeType = static_cast<DWORD>(type);
+  DWORD nativeSize = static_cast<DWORD>(size);
+  LONG result = ::RegQueryValueExA(ToHandle<HKEY>(key), valueName, nullptr, &nativeType, data,
+                                   &nativeSize);
+  type = static_cast<int32_t>(nativeType);
+  size = static_cast<int32_t>(nativeSize);
+  return static_cast<int32_t>(result);
+}
+
+int32_t Win32WindowsApi::RegCloseKey(int32_t key) {
+  return static_cast<int32_t>(::RegCloseKey(ToHandle<HKEY>(key)));
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,17 @@
+// The program's entry: it makes the two Win32 seams and hands them to the
+// start procedure, which runs the event loop.
+#include <windows.h>
+
+#include "app/app_info.h"
+#include "app/mod_startup.h"
+#include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_windows_api.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
+                   int /*show*/) {
+  platform::win32::Win32WindowsApi api;
+  platform::win32::Win32Runtime runtime(
+      instance, platform::AppInfo{VANTORIX_TITLE, VANTORIX_VERSION_MAJOR, VANTORIX_VERSION_MINOR,
+                                  VANTORIX_VERSION_REVISION});
+  return app::Main(runtime, api);
+}
