@@ -1,0 +1,98 @@
+# Sourced by the scripts that run Windows programs: a private Xvfb display,
+# a private WINEPREFIX inside the build directory, a persistent wineserver
+# for fast starts, and a cleanup that ends exactly what was started here.
+#
+#   source scripts/wine_env.sh
+#   vx_wine_up <build-dir>      # sets DISPLAY, WINEPREFIX, VX_XVFB_PID; traps EXIT
+#   ... wine prog.exe ...
+#   vx_wine_down                # also run by the EXIT trap
+#
+# VX_USE_DISPLAY=1 keeps the caller's $DISPLAY instead of starting Xvfb.
+# VX_XVFB_FIRST (default 80) is the first display number tried; :71 is
+# never used (another bench owns it).
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32
+
+VX_XVFB_PID=""
+VX_WINESERVER_PID=""
+VX_WINE_UP=0
+
+vx_log() { echo "wine_env: $*" >&2; }
+
+# Starts Xvfb on the first free display number from VX_XVFB_FIRST upward.
+vx_start_xvfb() {
+  local n=${VX_XVFB_FIRST:-80} last=$(( ${VX_XVFB_FIRST:-80} + 40 ))
+  for (( ; n < last; n++ )); do
+    [[ $n -eq 71 ]] && continue
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local pid=$!
+    local i
+    for (( i = 0; i < 100; i++ )); do
+      if ! kill -0 "$pid" 2>/dev/null; then break; fi   # lost a race for :n
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        VX_XVFB_PID=$pid
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.05
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  vx_log "no free X display from :${VX_XVFB_FIRST:-80}"
+  return 1
+}
+
+# Creates the prefix once. Managed=N: with no window manager in Xvfb, Wine
+# otherwise waits about 2 s for one at every hide or destroy of a top-level
+# window.
+vx_make_prefix() {
+  local stamp="$WINEPREFIX/.vx-ready"
+  [[ -e $stamp ]] && return 0
+  vx_log "creating $WINEPREFIX (once)"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$stamp"
+}
+
+vx_wine_up() {
+  local build_dir=${1:?build dir}
+  mkdir -p "$build_dir"
+  export WINEPREFIX
+  WINEPREFIX="$(cd "$build_dir" && pwd)/wineprefix"
+  trap vx_wine_down EXIT
+  trap 'exit 130' INT TERM
+  if [[ ${VX_USE_DISPLAY:-0} == 1 && -n ${DISPLAY:-} ]]; then
+    vx_log "using DISPLAY=$DISPLAY"
+  else
+    vx_start_xvfb || return 1
+  fi
+  vx_make_prefix
+  wineserver -p >/dev/null 2>&1 &
+  VX_WINESERVER_PID=$!
+  VX_WINE_UP=1
+}
+
+vx_wine_down() {
+  [[ $VX_WINE_UP == 1 || -n $VX_XVFB_PID ]] || return 0
+  VX_WINE_UP=0
+  if [[ -n ${WINEPREFIX:-} ]]; then
+    wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [[ -n $VX_WINESERVER_PID ]]; then
+    kill "$VX_WINESERVER_PID" 2>/dev/null || true
+    wait "$VX_WINESERVER_PID" 2>/dev/null || true
+    VX_WINESERVER_PID=""
+  fi
+  if [[ -n $VX_XVFB_PID ]]; then
+    kill "$VX_XVFB_PID" 2>/dev/null || true
+    wait "$VX_XVFB_PID" 2>/dev/null || true
+    VX_XVFB_PID=""
+  fi
+}

@@ -1,0 +1,114 @@
+#include "tests/e2e/driver/framework.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+struct Scenario {
+  std::string name;
+  ScenarioFn fn;
+};
+
+std::vector<Scenario>& Scenarios() {
+  static std::vector<Scenario> scenarios;
+  return scenarios;
+}
+
+Options gOptions;
+std::string gCurrent;
+int gPassed = 0;
+int gFailed = 0;
+
+void Usage() {
+  std::printf(
+      "usage: e2e_driver --exe <vantorix.exe> --target <e2e_target.exe> --out <unix dir>\n"
+      "                  [--only <text>] [--list]\n");
+}
+
+}  // namespace
+
+const Options& Opt() { return gOptions; }
+
+int RegisterScenario(const char* name, ScenarioFn fn) {
+  Scenarios().push_back({name, fn});
+  return static_cast<int>(Scenarios().size());
+}
+
+bool Check(const std::string& name, bool ok, const std::string& detail) {
+  if (ok) {
+    ++gPassed;
+    std::printf("PASS %s: %s\n", gCurrent.c_str(), name.c_str());
+  } else {
+    ++gFailed;
+    std::printf("FAIL %s: %s%s%s\n", gCurrent.c_str(), name.c_str(), detail.empty() ? "" : " -- ",
+                detail.c_str());
+  }
+  std::fflush(stdout);
+  return ok;
+}
+
+void Require(const std::string& name, bool ok, const std::string& detail) {
+  if (!Check(name, ok, detail)) throw ScenarioAbort(name);
+}
+
+void Abort(const std::string& name, const std::string& detail) {
+  Check(name, false, detail);
+  throw ScenarioAbort(name);
+}
+
+void Note(const std::string& text) {
+  std::printf("     %s: %s\n", gCurrent.c_str(), text.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+  using e2e::gOptions;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+    if (arg == "--exe") gOptions.exe = value();
+    else if (arg == "--target") gOptions.target = value();
+    else if (arg == "--out") gOptions.outDir = value();
+    else if (arg == "--only") gOptions.only = value();
+    else if (arg == "--list") gOptions.list = true;
+    else {
+      e2e::Usage();
+      return 2;
+    }
+  }
+  auto& scenarios = e2e::Scenarios();
+  std::sort(scenarios.begin(), scenarios.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  if (gOptions.list) {
+    for (const auto& s : scenarios) std::printf("%s\n", s.name.c_str());
+    return 0;
+  }
+  int ran = 0;
+  for (const auto& s : scenarios) {
+    if (!gOptions.only.empty() && s.name.find(gOptions.only) == std::string::npos) continue;
+    ++ran;
+    e2e::gCurrent = s.name;
+    std::printf("---- %s\n", s.name.c_str());
+    std::fflush(stdout);
+    try {
+      s.fn();
+    } catch (const e2e::ScenarioAbort&) {
+      e2e::Note("scenario stopped");
+    } catch (const std::exception& ex) {
+      e2e::Check("no exception", false, ex.what());
+    }
+  }
+  if (ran == 0) {
+    e2e::gCurrent = "driver";
+    e2e::Check("at least one scenario ran", false, "no scenario matches --only " + gOptions.only);
+  }
+  std::printf("%d passed, %d failed\n", e2e::gPassed, e2e::gFailed);
+  return e2e::gFailed == 0 ? 0 : 1;
+}

@@ -1,0 +1,238 @@
+// The main window seen from outside: its layout in pixels, the rebuilds on
+// F5 and on a repaint, the details panel against what the system reports,
+// minimizing to the tray and coming back, and File > Exit.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/driver/framework.h"
+#include "tests/e2e/driver/target_client.h"
+#include "tests/e2e/driver/vantorix_app.h"
+#include "tests/e2e/driver/win.h"
+
+namespace e2e {
+namespace {
+
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+RECT PixelRect(int left, int top, int width, int height) {
+  return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(left) + TwipsToPixels(width),
+          TwipsToPixels(top) + TwipsToPixels(height)};
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+const char* PriorityName(DWORD priorityClass) {
+  switch (priorityClass) {
+    case NORMAL_PRIORITY_CLASS: return "Normal";
+    case IDLE_PRIORITY_CLASS: return "Idle";
+    case HIGH_PRIORITY_CLASS: return "High";
+    case REALTIME_PRIORITY_CLASS: return "Realtime";
+    default: return "";
+  }
+}
+
+// The nine boxes' texts, to see that a rebuild leaves them as they were.
+std::string PanelText(const Vantorix& app) {
+  std::string all;
+  for (const auto& c : kForm1Controls)
+    if (std::string(c.windowClass) == "Edit") all += std::string(c.name) + "=[" + app.BoxText(c.name) + "] ";
+  return all;
+}
+
+// Whether the shell still holds the tray icon (hWnd, uID 1): a modify of
+// nothing succeeds only for an icon that is there.
+bool TrayIconPresent(HWND owner) {
+  NOTIFYICONDATAA nid = {};
+  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  nid.hWnd = owner;
+  nid.uID = 1;
+  return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
+}
+
+// No visible, non-topmost window lies above `hwnd` in the z-order.
+bool OnTop(HWND hwnd) {
+  for (HWND w : TopLevelZOrder()) {
+    if (w == hwnd) return true;
+    if (IsWindowVisible(w) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+  }
+  return false;
+}
+
+void TrayMessage(HWND main, int mouseMessage) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(main, WM_MOUSEMOVE, 0, MAKELPARAM(mouseMessage, 0), SMTO_ABORTIFHUNG, 5000,
+                      &result);
+}
+
+E2E_SCENARIO(Layout, "main_window.layout") {
+  Vantorix app = Vantorix::Launch();
+  RECT client = {};
+  GetClientRect(app.Main(), &client);
+  CheckEq("client area in pixels", RectText(client),
+          RectText(PixelRect(0, 0, kForm1ClientWidth, kForm1ClientHeight)));
+  RECT onScreen = ClientRectOnScreen(app.Main());
+  CheckEq("client area's corner on the screen",
+          std::to_string(onScreen.left) + "," + std::to_string(onScreen.top),
+          std::to_string(TwipsToPixels(kForm1ClientLeft)) + "," +
+              std::to_string(TwipsToPixels(kForm1ClientTop)));
+  for (const auto& c : kForm1Controls) {
+    RECT expected = PixelRect(c.left, c.top, c.width, c.height);
+    HWND found = nullptr;
+    for (HWND child : ChildrenOf(app.Main(), c.windowClass))
+      if (SameRect(RectInParent(child), expected)) found = child;
+    Check(std::string(c.name) + " at its place in pixels", found != nullptr,
+          std::string(c.windowClass) + " expected at " + RectText(expected));
+  }
+  LONG style = GetWindowLongA(app.Main(), GWL_STYLE);
+  Check("minimize box, no maximize box, no sizing frame",
+        (style & WS_MINIMIZEBOX) && !(style & WS_MAXIMIZEBOX) && !(style & WS_THICKFRAME));
+  app.ExitByMenu(5000);
+}
+
+E2E_SCENARIO(Rebuilds, "main_window.rebuilds") {
+  Target target = Target::Launch();
+  Require("target window", target.Open("E2E Select") != nullptr);
+  Vantorix app = Vantorix::Launch();
+  Require("target row appears", app.WaitRow("E2E Select", 5000));
+  int row = app.RowOf("E2E Select");
+  Require("a click selects the row", app.ClickRow(row) &&
+                                         WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+  std::string pidHex = Hex(target.Pid());
+  Require("the click filled the details", WaitFor([&] { return app.BoxText("txtPid") == pidHex; }, 3000),
+          PanelText(app));
+  std::string panel = PanelText(app);
+
+  // F5: a window opened since the last rebuild gets its row.
+  Require("second target window", target.Open("E2E After F5") != nullptr);
+  Check("F5 typed", app.Keys("F5"));
+  Check("F5 rebuilds the list", app.WaitRow("E2E After F5", 3000));
+  CheckEq("F5 leaves no row selected", ListCurSel(app.List()), -1);
+  CheckEq("F5 leaves the details as they were", PanelText(app), panel);
+
+  // A repaint rebuilds too.
+  row = app.RowOf("E2E Select");
+  Require("a click selects the row again", app.ClickRow(row) &&
+                                               WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+  Require("third target window", target.Open("E2E After paint") != nullptr);
+  InvalidateRect(app.Main(), nullptr, TRUE);
+  Check("a repaint rebuilds the list", app.WaitRow("E2E After paint", 3000));
+  CheckEq("a repaint leaves no row selected", ListCurSel(app.List()), -1);
+  CheckEq("a repaint leaves the details as they were", PanelText(app), panel);
+  app.ExitByMenu(5000);
+}
+
+E2E_SCENARIO(Details, "main_window.details") {
+  Target target = Target::Launch();
+  HWND window = target.Open("E2E Details");
+  Require("target window", window != nullptr);
+  // A class other than the default, so the name is really read.
+  if (HANDLE h = OpenProcess(PROCESS_SET_INFORMATION, FALSE, target.Pid())) {
+    SetPriorityClass(h, HIGH_PRIORITY_CLASS);
+    CloseHandle(h);
+  }
+  Vantorix app = Vantorix::Launch();
+  Require("target row appears", app.WaitRow("E2E Details", 5000));
+  int row = app.RowOf("E2E Details");
+  Require("a click selects the row", app.ClickRow(row) &&
+                                         WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+  std::string pidHex = Hex(target.Pid());
+  Require("the details show the row", WaitFor([&] { return app.BoxText("txtPid") == pidHex; }, 3000),
+          PanelText(app));
+
+  ProcessFacts facts = FactsOf(target.Pid());
+  Require("the driver sees the target in its own snapshot", facts.inSnapshot);
+  CheckEq("txtHWND", app.BoxText("txtHWND"), Hex(static_cast<uint32_t>(reinterpret_cast<UINT_PTR>(window))));
+  CheckEq("txtPid", app.BoxText("txtPid"), pidHex);
+  CheckEq("txtPriority", app.BoxText("txtPriority"), std::string(PriorityName(facts.priorityClass)));
+  CheckEq("txtPriority is High", app.BoxText("txtPriority"), std::string("High"));
+  CheckEq("txtFullPath", app.BoxText("txtFullPath"), facts.exeFile);
+  CheckEq("txtNumThreads", app.BoxText("txtNumThreads"), Hex(facts.threads));
+  CheckEq("txtPPid", app.BoxText("txtPPid"), Hex(facts.parentPid));
+  CheckEq("txtHeapID", app.BoxText("txtHeapID"), Hex(facts.heapId));
+  CheckEq("txtModID", app.BoxText("txtModID"), Hex(facts.moduleId));
+  std::string base = facts.priClassBase >= 0 ? " " : "";
+  base += std::to_string(facts.priClassBase);
+  CheckEq("txtBasePriority", app.BoxText("txtBasePriority"), base);
+  CheckEq("the row's item data is the window", ListItemData(app.List(), row),
+          reinterpret_cast<LRESULT>(window));
+  app.ExitByMenu(5000);
+}
+
+E2E_SCENARIO(Tray, "main_window.tray") {
+  Vantorix app = Vantorix::Launch();
+  HWND main = app.Main();
+  PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Check("minimizing hides the window", WaitFor([&] { return !IsWindowVisible(main); }, 3000));
+  Check("the hidden window is minimized", IsIconic(main) != FALSE);
+
+  // SendMessage returns after the handler ran, so the state can be read at once.
+  TrayMessage(main, WM_LBUTTONDOWN);
+  Check("513 (left press) leaves it hidden", !IsWindowVisible(main));
+  TrayMessage(main, WM_LBUTTONUP);
+  Check("514 (left release) leaves it hidden", !IsWindowVisible(main));
+  TrayMessage(main, WM_LBUTTONDBLCLK);
+  Check("515 (left double click) shows it", WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 3000));
+  Check("515 restores it", !IsIconic(main));
+  Check("515 puts it on top", WaitFor([&] { return OnTop(main); }, 2000));
+
+  PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Require("minimized again", WaitFor([&] { return !IsWindowVisible(main); }, 3000));
+  TrayMessage(main, WM_RBUTTONDOWN);
+  Check("516 (right press) shows it", WaitFor([&] { return IsWindowVisible(main) && !IsIconic(main); }, 3000));
+  app.ExitByMenu(5000);
+}
+
+E2E_SCENARIO(Exit, "main_window.exit") {
+  Vantorix app = Vantorix::Launch();
+  HWND main = app.Main();
+  Require("the tray icon is there while it runs", TrayIconPresent(main));
+  Check("File > Exit ends the process", app.ExitByMenu(5000));
+  Check("no tray icon is left", !TrayIconPresent(main));
+  auto code = app.Proc().ExitCode();
+  Check("it ended by itself, not by the driver", code.has_value() && *code != 99,
+        code ? "exit code " + std::to_string(*code) : "still running");
+}
+
+E2E_SCENARIO(Screenshots, "main_window.screenshots") {
+  Target target = Target::Launch();
+  target.Open("E2E Screenshot");
+  Vantorix app = Vantorix::Launch();
+  app.WaitRow("E2E Screenshot", 5000);
+  SetForegroundWindow(app.Main());
+  std::string shot = Screenshot("main_window", app.Main());
+  Check("screenshot of the main window saved", !shot.empty());
+  if (!shot.empty()) Note("saved " + shot);
+
+  int before = ListCurSel(app.List());
+  POINT at = ListRowPoint(app.List(), 0);
+  Require("right click on the task list", ClickAt(at, 3));
+  HWND popup = WaitTopLevel(app.Pid(), "#32768", "", true, 3000);
+  Require("the Tasks menu pops up", popup != nullptr);
+  RECT r = {};
+  GetWindowRect(popup, &r);
+  Check("the pop-up's corner is at the pointer",
+        std::abs(r.left - at.x) <= 2 && std::abs(r.top - at.y) <= 2,
+        "pointer " + std::to_string(at.x) + "," + std::to_string(at.y) + " menu " + RectText(r));
+  RECT both = {};
+  GetWindowRect(app.Main(), &both);
+  UnionRect(&both, &both, &r);
+  shot = ScreenshotRect("tasks_popup", both);
+  Check("screenshot of the pop-up saved", !shot.empty());
+  if (!shot.empty()) Note("saved " + shot);
+  SendKeys(app.Main(), "Escape");
+  Check("the pop-up closes on Escape", WaitFor([&] { return !IsWindowVisible(popup); }, 3000));
+  CheckEq("the right button selects no row", ListCurSel(app.List()), before);
+  ParkPointer();
+  app.ExitByMenu(5000);
+}
+
+}  // namespace
+}  // namespace e2e

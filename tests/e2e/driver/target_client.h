@@ -1,0 +1,35 @@
+// Starts e2e_target.exe and sends it commands (tests/e2e/target/target_protocol.h).
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/e2e/driver/win.h"
+
+namespace e2e {
+
+class Target {
+ public:
+  // Starts a target that runs `commands` (';'-separated) first; waits for
+  // its control window. Aborts the scenario when it cannot.
+  static Target Launch(const std::string& commands = {});
+
+  DWORD Pid() const { return process_.Pid(); }
+  Process& Proc() { return process_; }
+  // The command's result; -1 when it failed or the target did not answer.
+  LRESULT Command(const std::string& line) const;
+  HWND Open(const std::string& title) const { return AsHwnd(Command("open " + title)); }
+  HWND OpenUntitled() const { return AsHwnd(Command("open-untitled")); }
+  HWND OpenHidden(const std::string& title) const { return AsHwnd(Command("open-hidden " + title)); }
+  bool Close(HWND hwnd) const { return Command("close " + std::to_string(Handle(hwnd))) == 1; }
+  static UINT_PTR Handle(HWND hwnd) { return reinterpret_cast<UINT_PTR>(hwnd); }
+
+ private:
+  static HWND AsHwnd(LRESULT r) { return r == -1 ? nullptr : reinterpret_cast<HWND>(r); }
+  Process process_;
+  HWND control_ = nullptr;
+};
+
+}  // namespace e2e

@@ -1,0 +1,63 @@
+// Starts vantorix.exe the way a user does and finds its windows: closes
+// the splash, waits for the main window "Vantorix", and finds the task
+// list and the text boxes of the details panel by their place.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver/win.h"
+
+namespace e2e {
+
+// A control of the main window as the layout declares it, in twips from
+// the client area's corner.
+struct Form1Control {
+  const char* name;
+  const char* windowClass;
+  int left, top, width, height;
+};
+// lstApp and the nine text boxes, in Tab order.
+extern const Form1Control kForm1Controls[10];
+inline constexpr int kForm1ClientWidth = 5145, kForm1ClientHeight = 5295;
+inline constexpr int kForm1ClientLeft = 3315, kForm1ClientTop = 2145;
+
+// Twips per pixel of this screen (15 at 96 dots per inch).
+double TwipsPerPixel();
+int TwipsToPixels(int twips);
+
+class Vantorix {
+ public:
+  // Aborts the scenario (a failed check) when the program is missing or
+  // its main window does not come.
+  static Vantorix Launch();
+
+  DWORD Pid() const { return process_.Pid(); }
+  Process& Proc() { return process_; }
+  HWND Main() const { return main_; }
+  HWND List() const { return list_; }
+  // A text box of the details panel by name ("txtPid", ...), nullptr when
+  // no Edit child sits at its place.
+  HWND Box(const std::string& name) const;
+  std::string BoxText(const std::string& name) const { return TextOf(Box(name)); }
+  std::vector<std::string> Titles() const { return ListTexts(list_); }
+  // Index of the first row with this title, -1 when none.
+  int RowOf(const std::string& title) const;
+  bool WaitRow(const std::string& title, DWORD timeoutMs) const;
+  // Keys typed at the main window (xdotool key names).
+  bool Keys(const std::string& keys) const { return SendKeys(main_, keys); }
+  // A real left click on a row of lstApp.
+  bool ClickRow(int index) const;
+  // File > Exit from the keyboard; true when the process ended.
+  bool ExitByMenu(DWORD timeoutMs);
+
+ private:
+  Process process_;
+  HWND main_ = nullptr;
+  HWND list_ = nullptr;
+  std::vector<std::pair<std::string, HWND>> boxes_;
+};
+
+}  // namespace e2e

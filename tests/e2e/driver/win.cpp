@@ -1,0 +1,394 @@
+#include "tests/e2e/driver/win.h"
+
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "tests/e2e/driver/framework.h"
+
+namespace e2e {
+
+// ---------------------------------------------------------------- waiting
+
+bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (ready()) return true;
+    if (GetTickCount() - start >= timeoutMs) return ready();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
+}
+
+// ---------------------------------------------------------------- processes
+
+Process::Process(Process&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), pid_(std::exchange(other.pid_, 0)) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    Kill();
+    handle_ = std::exchange(other.handle_, nullptr);
+    pid_ = std::exchange(other.pid_, 0);
+  }
+  return *this;
+}
+
+Process::~Process() { Kill(); }
+
+Process Process::Start(const std::string& exe, const std::string& args, std::string* error) {
+  std::string cmdLine = "\"" + exe + "\"";
+  if (!args.empty()) cmdLine += " " + args;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(exe.c_str(), cmdLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    if (error) *error = "CreateProcess(" + exe + ") failed, error " + std::to_string(GetLastError());
+    return {};
+  }
+  CloseHandle(pi.hThread);
+  return Process(pi.hProcess, pi.dwProcessId);
+}
+
+bool Process::Running() const {
+  return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT;
+}
+
+bool Process::WaitEnd(DWORD timeoutMs) const {
+  return handle_ && WaitForSingleObject(handle_, timeoutMs) == WAIT_OBJECT_0;
+}
+
+std::optional<DWORD> Process::ExitCode() const {
+  DWORD code = 0;
+  if (!handle_ || Running() || !GetExitCodeProcess(handle_, &code)) return std::nullopt;
+  return code;
+}
+
+void Process::Kill() {
+  if (!handle_) return;
+  if (Running()) {
+    TerminateProcess(handle_, 99);
+    WaitForSingleObject(handle_, 5000);
+  }
+  CloseHandle(handle_);
+  handle_ = nullptr;
+  pid_ = 0;
+}
+
+ProcessFacts FactsOf(DWORD pid) {
+  ProcessFacts facts;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap != INVALID_HANDLE_VALUE) {
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
+      if (pe.th32ProcessID != pid) continue;
+      facts.inSnapshot = true;
+      facts.exeFile = pe.szExeFile;
+      facts.threads = pe.cntThreads;
+      facts.parentPid = pe.th32ParentProcessID;
+      facts.heapId = static_cast<DWORD>(pe.th32DefaultHeapID);
+      facts.moduleId = pe.th32ModuleID;
+      facts.priClassBase = pe.pcPriClassBase;
+    }
+    CloseHandle(snap);
+  }
+  if (HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid)) {
+    facts.priorityClass = GetPriorityClass(h);
+    CloseHandle(h);
+  }
+  return facts;
+}
+
+// ---------------------------------------------------------------- windows
+
+namespace {
+
+std::string Narrow(const wchar_t* text, int length) {
+  if (length <= 0) return {};
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::string ClassOf(HWND hwnd) {
+  char name[256] = {};
+  GetClassNameA(hwnd, name, sizeof name);
+  return name;
+}
+
+DWORD PidOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+std::string TextOf(HWND hwnd) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+    return {};
+  std::wstring buffer(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                           SMTO_ABORTIFHUNG, 2000, &copied))
+    return {};
+  return Narrow(buffer.c_str(), static_cast<int>(copied));
+}
+
+std::vector<HWND> TopLevelZOrder() {
+  std::vector<HWND> windows;
+  for (HWND w = GetTopWindow(nullptr); w && windows.size() < 65536; w = GetWindow(w, GW_HWNDNEXT))
+    windows.push_back(w);
+  return windows;
+}
+
+std::vector<HWND> FindTopLevel(DWORD pid, const std::string& cls, const std::string& title,
+                               bool visibleOnly) {
+  std::vector<HWND> found;
+  for (HWND w : TopLevelZOrder()) {
+    if (pid && PidOf(w) != pid) continue;
+    if (visibleOnly && !IsWindowVisible(w)) continue;
+    if (!cls.empty() && ClassOf(w) != cls) continue;
+    if (!title.empty() && TextOf(w) != title) continue;
+    found.push_back(w);
+  }
+  return found;
+}
+
+HWND WaitTopLevel(DWORD pid, const std::string& cls, const std::string& title, bool visibleOnly,
+                  DWORD timeoutMs) {
+  HWND hwnd = nullptr;
+  WaitFor(
+      [&] {
+        auto found = FindTopLevel(pid, cls, title, visibleOnly);
+        hwnd = found.empty() ? nullptr : found.front();
+        return hwnd != nullptr;
+      },
+      timeoutMs);
+  return hwnd;
+}
+
+namespace {
+
+struct ChildSearch {
+  const std::string* cls;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectChild(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<ChildSearch*>(p);
+  if (s->cls->empty() || ClassOf(w) == *s->cls) s->found.push_back(w);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> ChildrenOf(HWND parent, const std::string& cls) {
+  ChildSearch search{&cls, {}};
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RECT RectInParent(HWND child) {
+  RECT r = {};
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+RECT ClientRectOnScreen(HWND hwnd) {
+  RECT r = {};
+  GetClientRect(hwnd, &r);
+  MapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// ---------------------------------------------------------------- controls
+
+int ListCount(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
+
+int ListCurSel(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+
+std::string ListText(HWND list, int index) {
+  // Wide on purpose: across processes Wine's ANSI LB_GETTEXT writes UTF-16.
+  LRESULT length = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+  if (length == LB_ERR) return {};
+  std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+  LRESULT copied = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
+  if (copied == LB_ERR) return {};
+  return Narrow(buffer.c_str(), static_cast<int>(copied));
+}
+
+std::vector<std::string> ListTexts(HWND list) {
+  std::vector<std::string> texts;
+  int n = ListCount(list);
+  for (int i = 0; i < n; ++i) texts.push_back(ListText(list, i));
+  return texts;
+}
+
+LRESULT ListItemData(HWND list, int index) {
+  return SendMessageW(list, LB_GETITEMDATA, index, 0);
+}
+
+POINT ListRowPoint(HWND list, int index) {
+  // No pointer crosses the process boundary here: scroll the row to the
+  // top when it is out of view and compute its place from the item height.
+  RECT client = {};
+  GetClientRect(list, &client);
+  int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  if (height <= 0) height = 13;
+  int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  int visible = client.bottom / height;
+  if (index < top || index >= top + visible) {
+    SendMessageW(list, LB_SETTOPINDEX, index, 0);
+    top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  }
+  POINT p = {client.right / 3, (index - top) * height + height / 2};
+  ClientToScreen(list, &p);
+  return p;
+}
+
+// ---------------------------------------------------------------- message boxes
+
+std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, DWORD timeoutMs) {
+  HWND box = WaitTopLevel(pid, "#32770", "", true, timeoutMs);
+  if (!box) return std::nullopt;
+  MessageBoxInfo info;
+  info.hwnd = box;
+  info.caption = TextOf(box);
+  if (HWND text = GetDlgItem(box, 0xFFFF)) info.text = TextOf(text);
+  for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+    if (GetDlgItem(box, id)) info.buttons.push_back(id);
+  return info;
+}
+
+bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
+  HWND button = GetDlgItem(box, buttonId);
+  if (!button) return false;
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return WaitFor([&] { return !IsWindow(box); }, timeoutMs);
+}
+
+// ---------------------------------------------------------------- input
+
+namespace {
+
+// The out dir as this (Windows) program sees it: Wine maps Z: to /.
+std::string WindowsPath(const std::string& unixPath) {
+  std::string p = "Z:" + unixPath;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ShellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+int RunUnix(const std::string& shellCommand, DWORD timeoutMs) {
+  // Wine starts a Unix program given by its path but hands back no process
+  // handle to wait on, so the command reports its end through a file.
+  static int serial = 0;
+  std::string marker = Opt().outDir + "/.unix-done-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(++serial);
+  std::string script = shellCommand + "; echo $? > " + marker + ".tmp; mv " + marker + ".tmp " + marker;
+  std::string escaped;
+  for (char c : script) {
+    if (c == '"') escaped += "\\\"";
+    else escaped += c;
+  }
+  std::string cmdLine = "/bin/sh -c \"" + escaped + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA("/bin/sh", cmdLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return -1;
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  std::string winMarker = WindowsPath(marker);
+  if (!WaitFor([&] { return GetFileAttributesA(winMarker.c_str()) != INVALID_FILE_ATTRIBUTES; },
+               timeoutMs))
+    return -1;
+  int status = std::atoi(ReadFile(winMarker).c_str());
+  DeleteFileA(winMarker.c_str());
+  return status;
+}
+
+bool SendKeys(HWND hwnd, const std::string& keys) {
+  // Wine's server hands keyboard input to the foreground thread whatever
+  // X window received it, so make the window foreground first.
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  SetForegroundWindow(root);
+  WaitFor([&] { return GetForegroundWindow() == root; }, 2000);
+  RECT r = {};
+  GetWindowRect(root, &r);
+  // Over the caption strip of the window: the keys go to the window under
+  // the pointer, and the pointer there opens nothing and hides no control.
+  int x = r.left + 40, y = r.top + 8;
+  std::string cmd = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                    " key --delay 30 " + keys;
+  return RunUnix(cmd, 5000) == 0;
+}
+
+bool ClickAt(POINT screen, int button) {
+  std::string cmd = "xdotool mousemove " + std::to_string(screen.x) + " " +
+                    std::to_string(screen.y) + " click " + std::to_string(button);
+  return RunUnix(cmd, 5000) == 0;
+}
+
+void ParkPointer() { RunUnix("xdotool mousemove 1 767", 5000); }
+
+// ---------------------------------------------------------------- screenshots
+
+std::string ScreenshotRect(const std::string& name, RECT screen) {
+  std::string path = Opt().outDir + "/" + name + ".png";
+  std::string cmd = "import -window root";
+  if (screen.right > screen.left && screen.bottom > screen.top) {
+    char crop[96];
+    std::snprintf(crop, sizeof crop, " -crop %ldx%ld+%ld+%ld +repage", screen.right - screen.left,
+                  screen.bottom - screen.top, screen.left, screen.top);
+    cmd += crop;
+  }
+  cmd += ' ';
+  cmd += ShellQuote(path);
+  return RunUnix(cmd, 15000) == 0 ? path : std::string();
+}
+
+std::string Screenshot(const std::string& name, HWND hwnd) {
+  RECT r = {};
+  if (hwnd) GetWindowRect(hwnd, &r);
+  return ScreenshotRect(name, r);
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", value);
+  return text;
+}
+
+}  // namespace e2e

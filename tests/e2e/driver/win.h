@@ -1,0 +1,128 @@
+// Helpers that read and drive other processes' windows the way a user (or
+// an outside observer) would. Every wait polls with a timeout; none sleeps
+// a fixed time.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// ---------------------------------------------------------------- waiting
+
+// Polls `ready` every few milliseconds until it is true or `timeoutMs` has
+// passed; returns the last result. Pumps this thread's messages meanwhile.
+bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs);
+
+// ---------------------------------------------------------------- processes
+
+// A process this driver started; ended (TerminateProcess) by the destructor
+// unless it has ended already. Move-only.
+class Process {
+ public:
+  Process() = default;
+  Process(HANDLE process, DWORD pid) : handle_(process), pid_(pid) {}
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+
+  static Process Start(const std::string& exe, const std::string& args, std::string* error);
+  explicit operator bool() const { return handle_ != nullptr; }
+  DWORD Pid() const { return pid_; }
+  HANDLE Handle() const { return handle_; }
+  bool Running() const;
+  // Waits for the end; true when it ended within the time.
+  bool WaitEnd(DWORD timeoutMs) const;
+  std::optional<DWORD> ExitCode() const;
+  void Kill();
+
+ private:
+  HANDLE handle_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+// What the system itself reports about a process (ToolHelp, GetPriorityClass).
+struct ProcessFacts {
+  bool inSnapshot = false;
+  std::string exeFile;
+  DWORD threads = 0, parentPid = 0, heapId = 0, moduleId = 0;
+  LONG priClassBase = 0;
+  DWORD priorityClass = 0;  // 0 when it cannot be read
+};
+ProcessFacts FactsOf(DWORD pid);
+
+// ---------------------------------------------------------------- windows
+
+std::string ClassOf(HWND hwnd);
+DWORD PidOf(HWND hwnd);
+// Title read the way a foreign process reads it (WM_GETTEXT, wide).
+std::string TextOf(HWND hwnd);
+// Every top-level window, top of the z-order first.
+std::vector<HWND> TopLevelZOrder();
+// Top-level windows matching all given filters (empty / 0 = any).
+std::vector<HWND> FindTopLevel(DWORD pid, const std::string& cls, const std::string& title,
+                               bool visibleOnly);
+HWND WaitTopLevel(DWORD pid, const std::string& cls, const std::string& title, bool visibleOnly,
+                  DWORD timeoutMs);
+// Direct and indirect children of `parent` of class `cls` (any when empty),
+// in the order the system lists them (creation order for ordinary children).
+std::vector<HWND> ChildrenOf(HWND parent, const std::string& cls);
+// A child's rectangle in its parent's client coordinates, pixels.
+RECT RectInParent(HWND child);
+RECT ClientRectOnScreen(HWND hwnd);
+
+// ---------------------------------------------------------------- controls
+
+int ListCount(HWND list);
+int ListCurSel(HWND list);
+std::string ListText(HWND list, int index);
+std::vector<std::string> ListTexts(HWND list);
+LRESULT ListItemData(HWND list, int index);
+// Screen point in the middle of a row, scrolling it into view first.
+POINT ListRowPoint(HWND list, int index);
+
+// ---------------------------------------------------------------- message boxes
+
+struct MessageBoxInfo {
+  HWND hwnd = nullptr;
+  std::string caption, text;
+  std::vector<int> buttons;  // control ids present: 1 OK, 6 Yes, 7 No, ...
+};
+std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, DWORD timeoutMs);
+// Presses the button with this id (IDOK, IDYES, IDNO) and waits for the box to go.
+bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs);
+
+// ---------------------------------------------------------------- input
+// Under Wine in Xvfb without a window manager, real X input (xdotool) is
+// what reaches another program's accelerators, menus and list boxes the
+// way a user's does; the X pointer decides which window gets the keys.
+
+// Runs a shell command line on the Unix side and waits for it; returns its
+// exit status, or -1 when it did not finish in time.
+int RunUnix(const std::string& shellCommand, DWORD timeoutMs);
+std::string ShellQuote(const std::string& s);
+// Moves the pointer into `hwnd`, gives it the X focus, and types the keys
+// (xdotool key names: "F5", "ctrl+x", "alt+f", "Delete", "Return").
+bool SendKeys(HWND hwnd, const std::string& keys);
+// A real click (button 1 left, 3 right) at a screen point.
+bool ClickAt(POINT screen, int button);
+// Moves the pointer somewhere harmless (the bottom-left corner).
+void ParkPointer();
+
+// ---------------------------------------------------------------- screenshots
+
+// Saves the screen rectangle of `hwnd` (or the whole screen for nullptr)
+// as <outDir>/<name>.png; returns the Unix path, empty on failure.
+std::string Screenshot(const std::string& name, HWND hwnd);
+std::string ScreenshotRect(const std::string& name, RECT screen);
+
+std::string Hex(uint32_t value);
+
+}  // namespace e2e

@@ -1,0 +1,221 @@
+// A Win32 program whose windows and processes a test controls: it opens,
+// retitles and closes top-level windows, starts copies of itself and ends on
+// request, so the end-to-end tests and the benchmarks have a known population
+// of tasks to look for.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/target/target_protocol.h"
+
+namespace {
+
+HINSTANCE gInstance = nullptr;
+std::vector<HWND> gWindows;     // every window opened on request, oldest first
+std::deque<HWND> gChurn;        // windows of the churn mode
+std::string gChurnPrefix = "Churn";
+int gChurnCount = 0;
+constexpr UINT_PTR kChurnTimer = 1;
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE) {  // a test may close it like a user would
+    DestroyWindow(hwnd);
+    return 0;
+  }
+  if (msg == WM_DESTROY) {
+    for (auto it = gWindows.begin(); it != gWindows.end(); ++it) {
+      if (*it == hwnd) {
+        gWindows.erase(it);
+        break;
+      }
+    }
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+HWND Open(const std::string& title, bool visible) {
+  // Cascade the windows so screenshots show them apart.
+  int n = static_cast<int>(gWindows.size() % 20);
+  HWND hwnd = CreateWindowExA(0, kTargetWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW,
+                              600 + 12 * n, 40 + 12 * n, 240, 120, nullptr, nullptr, gInstance,
+                              nullptr);
+  if (!hwnd) return nullptr;
+  gWindows.push_back(hwnd);
+  if (visible) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  return hwnd;
+}
+
+bool Owned(HWND hwnd) {
+  for (HWND w : gWindows)
+    if (w == hwnd) return true;
+  return false;
+}
+
+HWND ParseHwnd(const std::string& s) {
+  return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(s.c_str(), nullptr, 0)));
+}
+
+std::string SelfPath() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+LRESULT Spawn(const std::string& commands) {
+  std::string cmdLine = "\"";
+  cmdLine += SelfPath();
+  cmdLine += '"';
+  if (!commands.empty()) {
+    cmdLine += " \"";
+    cmdLine += commands;
+    cmdLine += '"';
+  }
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, cmdLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return -1;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return static_cast<LRESULT>(pi.dwProcessId);
+}
+
+void ChurnTick() {
+  gChurn.push_back(Open(gChurnPrefix + " " + std::to_string(++gChurnCount), true));
+  while (gChurn.size() > 8) {
+    if (gChurn.front()) DestroyWindow(gChurn.front());
+    gChurn.pop_front();
+  }
+}
+
+LRESULT Run(HWND control, const std::string& line) {
+  std::string verb = line.substr(0, line.find(' '));
+  std::string rest = line.size() > verb.size() ? line.substr(verb.size() + 1) : std::string();
+  if (verb == "open") return reinterpret_cast<LRESULT>(Open(rest, true));
+  if (verb == "open-untitled") return reinterpret_cast<LRESULT>(Open("", true));
+  if (verb == "open-hidden") return reinterpret_cast<LRESULT>(Open(rest, false));
+  if (verb == "open-many") {
+    char* end = nullptr;
+    long n = std::strtol(rest.c_str(), &end, 10);
+    std::string prefix = (end && *end == ' ') ? std::string(end + 1) : std::string("Window");
+    long made = 0;
+    for (long i = 1; i <= n; ++i)
+      if (Open(prefix + " " + std::to_string(i), true)) ++made;
+    return made;
+  }
+  if (verb == "title") {
+    size_t sp = rest.find(' ');
+    HWND hwnd = ParseHwnd(rest.substr(0, sp));
+    std::string text = sp == std::string::npos ? std::string() : rest.substr(sp + 1);
+    return Owned(hwnd) && SetWindowTextA(hwnd, text.c_str()) ? 1 : 0;
+  }
+  if (verb == "close") {
+    HWND hwnd = ParseHwnd(rest);
+    return Owned(hwnd) && DestroyWindow(hwnd) ? 1 : 0;
+  }
+  if (verb == "close-all") {
+    LRESULT count = 0;
+    while (!gWindows.empty()) {
+      DestroyWindow(gWindows.back());  // WM_DESTROY takes it off the list
+      ++count;
+    }
+    gChurn.clear();
+    return count;
+  }
+  if (verb == "tray-add") {
+    HWND hwnd = ParseHwnd(rest);
+    if (!Owned(hwnd)) return 0;
+    NOTIFYICONDATAA nid = {};
+    nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    nid.hWnd = hwnd;
+    nid.uID = 1;
+    nid.uFlags = NIF_ICON | NIF_TIP;
+    nid.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    lstrcpynA(nid.szTip, "e2e target", sizeof nid.szTip);
+    return Shell_NotifyIconA(NIM_ADD, &nid) ? 1 : 0;
+  }
+  if (verb == "spawn") return Spawn(rest);
+  if (verb == "churn") {
+    char* end = nullptr;
+    long ms = std::strtol(rest.c_str(), &end, 10);
+    if (end && *end == ' ') gChurnPrefix = end + 1;
+    KillTimer(control, kChurnTimer);
+    if (ms > 0) SetTimer(control, kChurnTimer, static_cast<UINT>(ms), nullptr);
+    return 1;
+  }
+  if (verb == "pid") return static_cast<LRESULT>(GetCurrentProcessId());
+  if (verb == "exit") ExitProcess(static_cast<UINT>(std::strtoul(rest.c_str(), nullptr, 10)));
+  return -1;
+}
+
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA) {
+    auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (!cds || cds->dwData != kTargetCommand || !cds->lpData || cds->cbData == 0) return -1;
+    const char* data = static_cast<const char*>(cds->lpData);
+    return Run(hwnd, std::string(data, strnlen(data, cds->cbData)));
+  }
+  if (msg == WM_TIMER && wParam == kChurnTimer) {
+    ChurnTick();
+    return 0;
+  }
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+bool RegisterClasses() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = gInstance;
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kTargetWindowClass;
+  if (!RegisterClassA(&wc)) return false;
+  WNDCLASSA cc = {};
+  cc.lpfnWndProc = ControlProc;
+  cc.hInstance = gInstance;
+  cc.lpszClassName = kTargetControlClass;
+  return RegisterClassA(&cc) != 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
+  gInstance = instance;
+  if (!RegisterClasses()) return 1;
+  // A top-level window that is never shown: findable by FindWindow, yet
+  // no task list takes it for a task. The pid in its title helps a human.
+  std::string name = "vx-target " + std::to_string(GetCurrentProcessId());
+  HWND control = CreateWindowExA(0, kTargetControlClass, name.c_str(), WS_POPUP, 0, 0, 0, 0,
+                                 nullptr, nullptr, instance, nullptr);
+  if (!control) return 1;
+
+  std::string commands = cmdLine ? cmdLine : "";
+  if (commands.size() >= 2 && commands.front() == '"' && commands.back() == '"')
+    commands = commands.substr(1, commands.size() - 2);
+  size_t start = 0;
+  while (start < commands.size()) {
+    size_t end = commands.find(';', start);
+    if (end == std::string::npos) end = commands.size();
+    std::string one = commands.substr(start, end - start);
+    while (!one.empty() && one.front() == ' ') one.erase(0, 1);
+    if (!one.empty()) Run(control, one);
+    start = end + 1;
+  }
+
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
