@@ -442,15 +442,20 @@ class ExitSequenceTest : public Form1Test {
     splash->Show();
     log.Clear();
   }
-  void ExpectOneExitInOrder() {
+  // Started from the unload event, the main window is already unloading
+  // when the sequence begins, and its step 2 adds nothing.
+  void ExpectOneExitInOrder(bool fromUnload = false) {
     EXPECT_EQ(TrayCalls(platform::kNimDelete).size(), 1u);
     EXPECT_EQ(runtime.EndCalls(), 1);
     EXPECT_EQ(CountLog("Form1.Form_Unload"), 1);
     EXPECT_EQ(CountLog("frmAbout.Form_Unload"), 1);
     EXPECT_EQ(CountLog("frmSplash.Form_Unload"), 1);
-    EXPECT_TRUE(log.InOrder({"Shell_NotifyIconA(2,", "Form1.Form_Unload", "frmAbout.Form_Unload",
-                             "frmSplash.Form_Unload", "End"}))
-        << log.Dump();
+    const std::vector<std::string> order =
+        fromUnload ? std::vector<std::string>{"Form1.Form_Unload", "Shell_NotifyIconA(2,",
+                                              "frmAbout.Form_Unload", "frmSplash.Form_Unload", "End"}
+                   : std::vector<std::string>{"Shell_NotifyIconA(2,", "Form1.Form_Unload",
+                                              "frmAbout.Form_Unload", "frmSplash.Form_Unload", "End"};
+    EXPECT_TRUE(log.InOrder(order)) << log.Dump();
     EXPECT_FALSE(windows.TrayHasIcon(trayIcon.hWnd, 1));
     EXPECT_EQ(windows.OpenHandles(), std::vector<std::string>{});
   }
@@ -464,7 +469,7 @@ TEST_F(ExitSequenceTest, FromFileExit) {
 
 TEST_F(ExitSequenceTest, FromTheUnloadEvent) {
   EXPECT_TRUE(EndsProgram([&] { main().Close(); }));
-  ExpectOneExitInOrder();
+  ExpectOneExitInOrder(/*fromUnload=*/true);
 }
 
 TEST_F(ExitSequenceTest, FromAFailedSnapshot) {
