@@ -1,0 +1,379 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tasks/task_commands.h"
+#include "tests/unit/tasks_fixture.h"
+
+namespace tasks {
+namespace {
+
+using platform::kIdYes;
+using platform::kWsMinimize;
+using platform::kWsVisible;
+
+class CommandsTest : public TasksTest {
+ protected:
+  CommandsTest() {
+    target = AddTask(0x10, "Target");
+    other = AddTask(0x20, "Other");
+    enumeration.FindAllApps();
+  }
+
+  void Select(int32_t hwnd) {
+    lstApp.SetListIndex(RowOf(hwnd));
+    ASSERT_GE(table.SelectedRow(), 0);
+  }
+
+  // What the last command did to the desktop, from this point on.
+  void StartWatching() {
+    callsBefore = static_cast<int>(win.Calls().size());
+    logBefore = static_cast<int>(log.Entries().size());
+  }
+  std::vector<std::string> CallsSince() const {
+    std::vector<std::string> out;
+    for (size_t i = static_cast<size_t>(callsBefore); i < win.Calls().size(); ++i)
+      out.push_back(win.Calls()[i].function);
+    return out;
+  }
+  int FindSince(const std::string& prefix) const { return log.Find(prefix, logBefore); }
+
+  int rebuilds = 0;
+  TaskCommands commands{table, win, runtime, [this] {
+                          ++rebuilds;
+                          enumeration.FindAllApps();
+                        }};
+  int32_t target = 0;
+  int32_t other = 0;
+  int callsBefore = 0;
+  int logBefore = 0;
+};
+
+struct Command {
+  const char* name;
+  std::function<void(TaskCommands&)> run;
+};
+
+const Command kEveryCommand[] = {
+    {"Switch", [](TaskCommands& c) { c.mnuSwitch_Click(); }},
+    {"Restore", [](TaskCommands& c) { c.mnuRestore_Click(); }},
+    {"Minimize", [](TaskCommands& c) { c.mnuMinimize_Click(); }},
+    {"double click", [](TaskCommands& c) { c.lstApp_DblClick(); }},
+    {"Enter", [](TaskCommands& c) {
+       int key = 13;
+       c.lstApp_KeyPress(key);
+     }},
+    {"Terminate", [](TaskCommands& c) { c.mnuTerminate_Click(); }},
+    {"Idle", [](TaskCommands& c) { c.mnuIdle_Click(); }},
+    {"High", [](TaskCommands& c) { c.mnuHigh_Click(); }},
+    {"Realtime", [](TaskCommands& c) { c.mnuRealtime_Click(); }},
+    {"Normal", [](TaskCommands& c) { c.mnuNormal_Click(); }},
+};
+
+TEST_F(CommandsTest, WithNoRowSelectedEveryCommandBeepsOnceAndDoesNothingElse) {
+  ASSERT_EQ(table.SelectedRow(), -1);
+  for (const auto& command : kEveryCommand) {
+    SCOPED_TRACE(command.name);
+    const int beeps = runtime.BeepCount();
+    StartWatching();
+    command.run(commands);
+    EXPECT_EQ(runtime.BeepCount(), beeps + 1);
+    EXPECT_EQ(CallsSince(), std::vector<std::string>{});
+    EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
+    EXPECT_EQ(rebuilds, 0);
+  }
+}
+
+TEST_F(CommandsTest, SwitchRestoresOnlyAMinimizedWindowAndAlwaysRaisesIt) {
+  static const struct {
+    const char* name;
+    int32_t style;
+    bool restored;
+  } cases[] = {
+      {"normal", kWsVisible, false},
+      {"minimized", kWsVisible | kWsMinimize, true},
+      {"hidden", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win.Window(target).style = c.style;
+    win.RaiseWindow(other);
+    Select(target);
+    StartWatching();
+    commands.mnuSwitch_Click();
+    std::vector<std::string> expected = {"GetWindowLongA", "SetWindowPos"};
+    if (c.restored) expected.insert(expected.begin() + 1, "ShowWindow");
+    EXPECT_EQ(CallsSince(), expected);
+    if (c.restored) {
+      EXPECT_EQ(win.CallsTo("ShowWindow").back().args, (std::vector<int32_t>{target, 9}));
+    }
+    EXPECT_EQ(win.CallsTo("SetWindowPos").back().args, (std::vector<int32_t>{target, 0, 0, 0, 0, 0, 0x43}));
+    EXPECT_EQ(win.ZOrder().front(), target);
+    EXPECT_EQ(win.Window(target).style & (kWsVisible | kWsMinimize), kWsVisible);
+  }
+}
+
+TEST_F(CommandsTest, RestoreDoubleClickAndEnterDoWhatSwitchDoes) {
+  for (const auto& command : {kEveryCommand[0], kEveryCommand[1], kEveryCommand[3], kEveryCommand[4]}) {
+    SCOPED_TRACE(command.name);
+    win.Window(target).style = kWsVisible | kWsMinimize;
+    win.RaiseWindow(other);
+    Select(target);
+    StartWatching();
+    command.run(commands);
+    EXPECT_EQ(CallsSince(), (std::vector<std::string>{"GetWindowLongA", "ShowWindow", "SetWindowPos"}));
+    EXPECT_EQ(win.ZOrder().front(), target);
+    EXPECT_EQ(runtime.BeepCount(), 0);
+  }
+}
+
+TEST_F(CommandsTest, KeyPressPassesEveryKeyOnUnchanged) {
+  Select(target);
+  for (int key : {13, int{'a'}, 27, 8, 0}) {
+    SCOPED_TRACE(key);
+    StartWatching();
+    int passed = key;
+    commands.lstApp_KeyPress(passed);
+    EXPECT_EQ(passed, key);
+    EXPECT_EQ(CallsSince().empty(), key != 13);
+  }
+}
+
+TEST_F(CommandsTest, MinimizeMinimizesAndLeavesAMinimizedWindowSo) {
+  Select(target);
+  for (int i = 0; i < 2; ++i) {
+    StartWatching();
+    commands.mnuMinimize_Click();
+    EXPECT_EQ(CallsSince(), std::vector<std::string>{"CloseWindow"});
+    EXPECT_TRUE(win.Window(target).style & kWsMinimize);
+    EXPECT_TRUE(win.WindowExists(target));
+  }
+}
+
+TEST_F(CommandsTest, WindowCommandsRebuildNothingAndKeepTheSelection) {
+  Select(target);
+  const int row = table.SelectedRow();
+  for (const auto& command : {kEveryCommand[0], kEveryCommand[1], kEveryCommand[2], kEveryCommand[3], kEveryCommand[4]}) {
+    SCOPED_TRACE(command.name);
+    command.run(commands);
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(table.SelectedRow(), row);
+    EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
+  }
+  // On a window that has closed since the rebuild the calls just fail.
+  win.DestroyWindow(target);
+  commands.mnuSwitch_Click();
+  commands.mnuMinimize_Click();
+  EXPECT_EQ(runtime.BeepCount(), 0);
+  EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
+}
+
+// ---------------------------------------------------------------- terminate
+
+TEST_F(CommandsTest, TerminateAsksItsQuestionWithCarriageReturnsAndStyle276) {
+  Select(target);
+  commands.mnuTerminate_Click();
+  ASSERT_GE(runtime.MsgBoxes().size(), 1u);
+  EXPECT_EQ(runtime.MsgBoxes()[0].text,
+            "Terminating a process in this manner\rMay cause windows to become unstable\r"
+            "Are you sure you want to do this");
+  EXPECT_EQ(runtime.MsgBoxes()[0].text.find('\n'), std::string::npos);
+  EXPECT_EQ(runtime.MsgBoxes()[0].style, 276);
+}
+
+TEST_F(CommandsTest, TerminateAnsweredNoEndsNothingAndRebuilds) {
+  Select(target);
+  StartWatching();
+  commands.mnuTerminate_Click();  // the default answer of a Yes/No box is No
+  EXPECT_EQ(runtime.MsgBoxes().size(), 1u);
+  // Nothing but the rebuild touched the desktop.
+  ASSERT_FALSE(CallsSince().empty());
+  EXPECT_EQ(CallsSince().front(), "CreateToolhelp32Snapshot");
+  EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+  EXPECT_TRUE(win.Process(0x10).alive);
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(table.SelectedRow(), -1);
+  EXPECT_EQ(table.RowCount(), 3);
+}
+
+TEST_F(CommandsTest, TerminateAnsweredYesEndsTheProcessThenReportsThenRebuilds) {
+  Select(target);
+  runtime.QueueAnswer(kIdYes);
+  StartWatching();
+  commands.mnuTerminate_Click();
+
+  EXPECT_EQ(runtime.MsgBoxTexts().back(), "Specified Process has been removed");
+  EXPECT_EQ(runtime.MsgBoxes().back().style, 0);
+  const auto open = win.CallsTo("OpenProcess");
+  const auto mine = open[open.size() - 3];  // before the rebuild's two
+  EXPECT_EQ(mine.args, (std::vector<int32_t>{1, 1, 0x10}));
+  EXPECT_EQ(win.CallsTo("TerminateProcess").back().args, (std::vector<int32_t>{mine.result, 0}));
+  EXPECT_FALSE(win.Process(0x10).alive);
+  EXPECT_EQ(win.Process(0x10).exitCode, 0);
+  // The handle goes before the report, and the rebuild waits for the report.
+  const int closed = FindSince("CloseHandle(" + std::to_string(mine.result) + ")");
+  const int reported = FindSince("MsgBox:Specified");
+  EXPECT_GE(closed, 0);
+  EXPECT_LT(closed, reported);
+  EXPECT_LT(reported, FindSince("CreateToolhelp32Snapshot"));
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "Other"}));
+  EXPECT_EQ(table.SelectedRow(), -1);
+}
+
+TEST_F(CommandsTest, TerminateThatCannotOpenOrEndTheProcessSaysSo) {
+  static const struct {
+    const char* name;
+    std::function<void(fakes::FakeWindows&)> arrange;
+  } cases[] = {
+      {"refuses to open", [](fakes::FakeWindows& w) { w.Process(0x10).refusedAccess = platform::kProcessTerminate; }},
+      {"refuses to end", [](fakes::FakeWindows& w) { w.Process(0x10).terminateFails = true; }},
+      {"ended since the rebuild", [](fakes::FakeWindows& w) { w.EndProcess(0x10); }},
+  };
+  runtime.whileAnyMsgBoxOpen = [this](const fakes::MsgBoxRecord&) {
+    EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win.Process(0x10).refusedAccess = 0;
+    win.Process(0x10).terminateFails = false;
+    enumeration.FindAllApps();
+    Select(target);
+    c.arrange(win);
+    runtime.QueueAnswer(kIdYes);
+    const int before = rebuilds;
+    commands.mnuTerminate_Click();
+    EXPECT_EQ(runtime.MsgBoxTexts().back(), "Vantorix Can't Close this App");
+    EXPECT_EQ(rebuilds, before + 1);
+    EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(RowOf(target), -1);
+}
+
+TEST_F(CommandsTest, TerminateAfterARebuildDuringTheQuestionEndsNothing) {
+  Select(target);
+  // A paint while the question is open rebuilds the table: no row is selected.
+  runtime.QueueAnswer(kIdYes, [this] { enumeration.FindAllApps(); });
+  StartWatching();
+  commands.mnuTerminate_Click();
+  EXPECT_EQ(runtime.MsgBoxes().size(), 1u);
+  EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+  EXPECT_EQ(win.CallsTo("OpenProcess").size(), 9u);  // three rebuilds of three rows
+  EXPECT_TRUE(win.Process(0x10).alive);
+  EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(CommandsTest, TerminateLeavesAProcessThatNowHasTheRowsPidAlone) {
+  static const struct {
+    const char* name;
+    bool windowHandleReused;  // the row's window handle now names another process's window
+  } cases[] = {{"window gone", false}, {"window handle reused", true}};
+  int32_t pid = 0x30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid += 0x10;
+    win.AddProcess(pid, "C:\\victim.exe");
+    const int32_t hwnd = win.AddWindow("Victim", pid);
+    enumeration.FindAllApps();
+    Select(hwnd);
+    // The task's process ends and its pid goes to a program the user never chose.
+    win.ReusePid(pid, "C:\\innocent.exe");
+    if (c.windowHandleReused) win.AddWindow("Innocent", 0x20, kWsVisible, hwnd);
+    runtime.QueueAnswer(kIdYes);
+    commands.mnuTerminate_Click();
+    EXPECT_TRUE(win.Process(pid).alive);
+    EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+    EXPECT_EQ(runtime.MsgBoxTexts().back(), "Vantorix Can't Close this App");
+    EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
+    if (c.windowHandleReused) win.DestroyWindow(hwnd);
+  }
+}
+
+// ---------------------------------------------------------------- priority
+
+struct PriorityCommand {
+  const char* name;
+  std::function<void(TaskCommands&)> run;
+  int32_t priorityClass;
+};
+
+const PriorityCommand kPriorityCommands[] = {
+    {"Idle", [](TaskCommands& c) { c.mnuIdle_Click(); }, 64},
+    {"High", [](TaskCommands& c) { c.mnuHigh_Click(); }, 128},
+    {"Realtime", [](TaskCommands& c) { c.mnuRealtime_Click(); }, 256},
+    {"Normal", [](TaskCommands& c) { c.mnuNormal_Click(); }, 32},
+};
+
+TEST_F(CommandsTest, EachPriorityCommandSetsItsClassQuietlyAndRebuilds) {
+  win.Process(0x10).priorityClass = 0x4000;
+  for (const auto& command : kPriorityCommands) {
+    SCOPED_TRACE(command.name);
+    Select(target);
+    StartWatching();
+    const int before = rebuilds;
+    command.run(commands);
+    EXPECT_EQ(win.Process(0x10).priorityClass, command.priorityClass);
+    EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
+    EXPECT_EQ(rebuilds, before + 1);
+    const auto open = win.CallsTo("OpenProcess")[win.CallsTo("OpenProcess").size() - 4];
+    EXPECT_EQ(open.args, (std::vector<int32_t>{0x600, 1, 0x10}));
+    EXPECT_EQ(win.CallsTo("SetPriorityClass").back().args, (std::vector<int32_t>{open.result, command.priorityClass}));
+    EXPECT_EQ(table.lstPriority.ItemData(RowOf(target)), command.priorityClass);
+    EXPECT_EQ(table.SelectedRow(), -1);
+  }
+}
+
+TEST_F(CommandsTest, PriorityFailuresAreReportedAfterTheHandleIsClosed) {
+  static const struct {
+    const char* name;
+    std::function<void(fakes::FakeProcess&)> arrange;
+    int32_t command;  // index into kPriorityCommands
+    bool reported;
+    int32_t classAfter;
+  } cases[] = {
+      {"cannot open", [](fakes::FakeProcess& p) { p.refusedAccess = platform::kProcessSetInformation; }, 1, true, 32},
+      {"refused", [](fakes::FakeProcess& p) { p.setPriorityFails = true; }, 0, true, 32},
+      {"silently downgraded", [](fakes::FakeProcess& p) { p.appliedInstead[256] = 128; }, 2, true, 128},
+      {"read-back refused", [](fakes::FakeProcess& p) { p.getPriorityRefused = true; }, 1, false, 128},
+      {"already set", [](fakes::FakeProcess& p) { p.priorityClass = 32; }, 3, false, 32},
+      {"ended since the rebuild", [](fakes::FakeProcess& p) { p.alive = false; }, 0, true, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakeProcess& p = win.ReusePid(0x10, "C:\\t.exe");
+    target = win.AddWindow("Target", 0x10);
+    enumeration.FindAllApps();
+    Select(target);
+    c.arrange(p);
+    const size_t boxes = runtime.MsgBoxes().size();
+    // Whatever the outcome, the handle is closed before anything is shown.
+    runtime.whileAnyMsgBoxOpen = [this](const fakes::MsgBoxRecord&) {
+      EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
+    };
+    StartWatching();
+    kPriorityCommands[c.command].run(commands);
+    EXPECT_EQ(runtime.MsgBoxes().size(), boxes + (c.reported ? 1 : 0));
+    if (c.reported) {
+      EXPECT_EQ(runtime.MsgBoxTexts().back(), "Error setting priority");
+      EXPECT_EQ(runtime.MsgBoxes().back().style, 0);
+      const int reported = FindSince("MsgBox:Error setting priority");
+      EXPECT_LT(reported, FindSince("CreateToolhelp32Snapshot"));
+    }
+    EXPECT_EQ(p.priorityClass, c.classAfter);
+    EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(CommandsTest, PriorityLeavesAProcessThatNowHasTheRowsPidAlone) {
+  Select(target);
+  fakes::FakeProcess& newcomer = win.ReusePid(0x10, "C:\\innocent.exe");
+  newcomer.priorityClass = 32;
+  commands.mnuRealtime_Click();
+  EXPECT_EQ(newcomer.priorityClass, 32);
+  EXPECT_EQ(win.CallCount("SetPriorityClass"), 0);
+  EXPECT_EQ(runtime.MsgBoxTexts(), std::vector<std::string>{"Error setting priority"});
+  EXPECT_EQ(rebuilds, 1);
+}
+
+}  // namespace
+}  // namespace tasks
