@@ -1,0 +1,326 @@
+// The start procedure, the splash screen and the About box, with the whole
+// program built on the fake run time and the fake desktop.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/frm_about.h"
+#include "app/frm_splash.h"
+#include "app/mod_startup.h"
+#include "platform/forms.h"
+#include "tests/fakes/fake_forms.h"
+#include "tests/fakes/fake_windows.h"
+#include "ui/form1_layout.h"
+
+namespace {
+
+using fakes::FakeForm;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() {
+    windows.AddProcess(0x10, "notepad.exe");
+    windows.AddWindow("Untitled - Notepad", 0x10);
+    windows.AddProcess(0x70, "vantorix.exe");
+    runtime.onWindowCreated = [this](FakeForm& form) {
+      if (form.Name() != "Form1") return;
+      firstResizeAtMainLoad = program.FirstResize;
+      windows.AddWindow("Vantorix", 0x70, 0, form.hWnd());
+    };
+  }
+  FakeForm& splash() { return runtime.Form("frmSplash"); }
+  FakeForm& main() { return runtime.Form("Form1"); }
+  FakeForm& about() { return runtime.Form("frmAbout"); }
+  // The splash gives way by its timer, as it does with no input.
+  void PastSplash() {
+    program.Start();
+    ASSERT_TRUE(splash().Tick(app::kTimer1));
+  }
+
+  fakes::CallLog log;
+  fakes::FakeRuntime runtime{&log};
+  fakes::FakeWindows windows{&log};
+  app::modStartup program{runtime, windows};
+  int firstResizeAtMainLoad = 0;
+};
+
+TEST_F(StartupTest, StartShowsOnlyTheSplash) {
+  EXPECT_FALSE(splash().IsLoaded());
+  program.Start();
+  EXPECT_EQ(program.FirstResize, -1);
+  EXPECT_EQ(program.TaskStyleMask, 0x10000000);
+  EXPECT_TRUE(splash().IsVisible());
+  EXPECT_EQ(splash().Text(app::kSplashLblVersion), "Version: 2.2.6");
+  EXPECT_TRUE(splash().TimerEnabled(app::kTimer1));
+  EXPECT_FALSE(main().IsLoaded());
+  EXPECT_FALSE(about().IsLoaded());
+}
+
+TEST_F(StartupTest, EachTriggerClosesTheSplashOnceAfterTheMainWindowLoads) {
+  const struct {
+    const char* what;
+    std::function<bool(FakeForm&)> fire;
+  } triggers[] = {
+      {"character key", [](FakeForm& s) { s.KeyPress('a'); return true; }},
+      {"click on the frame", [](FakeForm& s) { return s.ClickControl(app::kFrame1); }},
+      {"timer tick", [](FakeForm& s) { return s.Tick(app::kTimer1); }},
+  };
+  for (const auto& first : triggers) {
+    for (const auto& second : triggers) {
+      SCOPED_TRACE(std::string(first.what) + " then " + second.what);
+      fakes::CallLog caseLog;
+      fakes::FakeRuntime r(&caseLog);
+      fakes::FakeWindows w(&caseLog);
+      int16_t firstResizeAtLoad = 0;
+      app::modStartup p(r, w);
+      r.onWindowCreated = [&](FakeForm& f) {
+        if (f.Name() == "Form1") firstResizeAtLoad = p.FirstResize;
+      };
+      p.Start();
+      ASSERT_TRUE(first.fire(r.Form("frmSplash")));
+      second.fire(r.Form("frmSplash"));
+      FakeForm& m = r.Form("Form1");
+      EXPECT_EQ(m.LoadCount(), 1);
+      EXPECT_EQ(caseLog.Count("Form1.Show"), 1);
+      EXPECT_EQ(caseLog.Count("frmSplash.Form_Unload"), 1);
+      EXPECT_TRUE(caseLog.InOrder({"Form1.Form_Load", "Form1.Show", "frmSplash.Form_Unload"}))
+          << caseLog.Dump();
+      EXPECT_FALSE(r.Form("frmSplash").IsLoaded());
+      EXPECT_TRUE(m.IsVisible()) << "the first resize does not hide it";
+      EXPECT_EQ(firstResizeAtLoad, -1) << "FirstResize still True when the main window shows";
+      EXPECT_EQ(p.FirstResize, 0);
+    }
+  }
+}
+
+TEST_F(StartupTest, LogoAndLabelsDoNotCloseTheSplash) {
+  program.Start();
+  for (int control : {app::kImgLogo, app::kSplashLblVersion, app::kLblNotice, app::kLblCompany}) {
+    splash().ClickControl(control);
+  }
+  EXPECT_FALSE(main().IsLoaded());
+  EXPECT_TRUE(splash().IsVisible());
+}
+
+// A message box of the main window's load runs an event loop in which the
+// splash's tick, a key or a click can arrive; none shows the window again.
+TEST_F(StartupTest, TriggersInsideAMessageBoxOfTheLoadDoNothing) {
+  windows.process32FirstFails = true;  // the load's rebuild shows a message per row
+  bool splashStillUp = false;
+  runtime.whileAnyMsgBoxOpen = [&](const fakes::MsgBoxRecord&) {
+    splashStillUp = splash().IsLoaded();
+    splash().Tick(app::kTimer1);
+    splash().KeyPress(' ');
+    splash().ClickControl(app::kFrame1);
+  };
+  program.Start();
+  ASSERT_TRUE(splash().ClickControl(app::kFrame1));
+  EXPECT_FALSE(runtime.MsgBoxes().empty());
+  EXPECT_TRUE(splashStillUp) << "the splash stays while the main window loads";
+  EXPECT_EQ(main().LoadCount(), 1);
+  EXPECT_EQ(log.Count("Form1.Show"), 1);
+  EXPECT_EQ(log.Count("frmSplash.Form_Unload"), 1);
+  EXPECT_FALSE(splash().IsLoaded());
+}
+
+TEST_F(StartupTest, FirstResizeIsTrueAtTheMainWindowsLoad) {
+  PastSplash();
+  EXPECT_EQ(firstResizeAtMainLoad, -1);
+  EXPECT_EQ(program.FirstResize, 0);
+  EXPECT_EQ(main().Text(ui::kTxtFullPath), "notepad.exe") << "row 0 selected at load";
+}
+
+// ---------------------------------------------------------------- About
+
+TEST_F(StartupTest, AboutBoxTexts) {
+  PastSplash();
+  main().ClickMenu(ui::kMnuAbout);
+  EXPECT_TRUE(about().IsVisible());
+  EXPECT_FALSE(main().IsVisible());
+  EXPECT_EQ(about().Caption(), "About Vantorix");
+  EXPECT_EQ(about().Text(app::kLblTitle), "Vantorix");
+  EXPECT_EQ(about().Text(app::kAboutLblVersion), "Version 2.2.6");
+}
+
+TEST_F(StartupTest, OkShowsTheMainWindowThenUnloadsTheBox) {
+  PastSplash();
+  main().ClickMenu(ui::kMnuAbout);
+  log.Clear();
+  ASSERT_TRUE(about().ClickControl(app::kCmdOK));
+  EXPECT_TRUE(main().IsVisible());
+  EXPECT_FALSE(about().IsLoaded());
+  EXPECT_TRUE(log.InOrder({"Form1.Show", "frmAbout.Form_Unload"})) << log.Dump();
+}
+
+TEST_F(StartupTest, CloseButtonLeavesTheMainWindowHidden) {
+  PastSplash();
+  main().ClickMenu(ui::kMnuAbout);
+  ASSERT_TRUE(about().Close());
+  EXPECT_FALSE(about().IsLoaded());
+  EXPECT_FALSE(main().IsVisible());
+  EXPECT_EQ(log.Count("Form1.Form_Unload"), 0) << "closing the box is no exit";
+}
+
+TEST_F(StartupTest, AboutWhileOpenBringsItToTheFrontWithoutLoading) {
+  PastSplash();
+  main().ClickMenu(ui::kMnuAbout);
+  about().SetText(app::kLblTitle, "marked");
+  main().Show();  // back from the tray beside the open box
+  main().ClickMenu(ui::kMnuAbout);
+  EXPECT_EQ(about().LoadCount(), 1);
+  EXPECT_EQ(about().FrontCount(), 1);
+  EXPECT_EQ(about().Text(app::kLblTitle), "marked") << "texts are not set again";
+  EXPECT_FALSE(main().IsVisible());
+}
+
+TEST_F(StartupTest, SystemInfoKeepsTheBoxOpen) {
+  PastSplash();
+  main().ClickMenu(ui::kMnuAbout);
+  ASSERT_TRUE(about().ClickControl(app::kCmdSysInfo));
+  EXPECT_EQ(runtime.MsgBoxTexts(),
+            std::vector<std::string>{"System Information Is Unavailable At This Time"});
+  EXPECT_TRUE(about().IsVisible());
+  EXPECT_FALSE(main().IsVisible());
+
+  windows.SetString(platform::kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+                    "PATH", "C:\\Program Files\\MSInfo\\msinfo32.exe");
+  about().ClickControl(app::kCmdSysInfo);
+  ASSERT_EQ(runtime.ShellCalls().size(), 1u);
+  EXPECT_EQ(runtime.ShellCalls()[0].path, "C:\\Program Files\\MSInfo\\msinfo32.exe");
+  EXPECT_TRUE(about().IsVisible());
+}
+
+TEST_F(StartupTest, ExitUnloadsTheOpenAboutBox) {
+  PastSplash();
+  main().ClickMenu(ui::kMnuAbout);
+  main().Show();
+  EXPECT_TRUE(fakes::EndsProgram([&] { main().ClickMenu(ui::kMnuExit); }));
+  EXPECT_TRUE(log.InOrder({"Shell_NotifyIconA(2,", "Form1.Form_Unload", "frmAbout.Form_Unload",
+                           "End"}))
+      << log.Dump();
+  EXPECT_EQ(log.Count("frmSplash.Form_Unload"), 1) << "only the splash's own close unloaded it";
+  EXPECT_EQ(runtime.EndCalls(), 1);
+}
+
+// ---------------------------------------------------------------- declarations
+
+TEST(SplashLayout, WindowAndControls) {
+  const platform::FormSpec& spec = app::SplashSpec();
+  EXPECT_FALSE(spec.titleBar);
+  EXPECT_FALSE(spec.controlBox);
+  EXPECT_EQ(spec.border, platform::BorderStyle::FixedDialog);
+  EXPECT_EQ(spec.clientWidth, 7380);
+  EXPECT_EQ(spec.clientHeight, 4245);
+  EXPECT_TRUE(spec.centred);
+  EXPECT_FALSE(spec.showInTaskbar);
+  EXPECT_TRUE(spec.keyPreview);
+  struct Row {
+    int id;
+    platform::ControlKind kind;
+    int left, top, width, height;
+    int parent;
+    uint32_t flags;
+    const char* font;
+    float points;
+    bool bold;
+  };
+  using K = platform::ControlKind;
+  const Row rows[] = {
+      {app::kFrame1, K::Frame, 120, 120, 7200, 4050, -1, 0, nullptr, 0, false},
+      {app::kTimer1, K::Timer, 0, 0, 0, 0, -1, platform::kEnabled, nullptr, 0, false},
+      {app::kImgLogo, K::Image, 120, 120, 6735, 2865, app::kFrame1, platform::kStretch, nullptr, 0,
+       false},
+      {app::kSplashLblVersion, K::Label, 4395, 3060, 2490, 285, app::kFrame1,
+       platform::kAlignRight | platform::kAutoSize, "Arial", 12.0f, true},
+      {app::kLblNotice, K::Label, 4560, 3420, 2415, 255, app::kFrame1, 0, "Arial", 8.25f, false},
+      {app::kLblCompany, K::Label, 4560, 3630, 2415, 255, app::kFrame1, 0, "Arial", 8.25f, false},
+  };
+  ASSERT_EQ(spec.controls.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const platform::ControlSpec& c = spec.controls[i];
+    const Row& r = rows[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.id, r.id);
+    EXPECT_EQ(c.kind, r.kind);
+    EXPECT_EQ(c.left, r.left);
+    EXPECT_EQ(c.top, r.top);
+    EXPECT_EQ(c.width, r.width);
+    EXPECT_EQ(c.height, r.height);
+    EXPECT_EQ(c.parent, r.parent);
+    EXPECT_EQ(c.flags, r.flags);
+    EXPECT_EQ(c.tabIndex, -1);
+    if (r.font) {
+      ASSERT_NE(c.font.name, nullptr);
+      EXPECT_STREQ(c.font.name, r.font);
+    }
+    EXPECT_FLOAT_EQ(c.font.points, r.points);
+    EXPECT_EQ(c.font.bold, r.bold);
+  }
+  EXPECT_EQ(spec.controls[1].interval, 3000);
+  EXPECT_NE(spec.controls[2].resource, 0);
+  EXPECT_STRNE(spec.controls[4].caption, "");
+  EXPECT_STRNE(spec.controls[5].caption, "");
+}
+
+TEST(AboutLayout, WindowAndControls) {
+  const platform::FormSpec& spec = app::AboutSpec();
+  EXPECT_TRUE(spec.titleBar);
+  EXPECT_TRUE(spec.controlBox);
+  EXPECT_FALSE(spec.minButton);
+  EXPECT_FALSE(spec.maxButton);
+  EXPECT_EQ(spec.border, platform::BorderStyle::FixedDialog);
+  EXPECT_EQ(spec.clientWidth, 5730);
+  EXPECT_EQ(spec.clientHeight, 3555);
+  EXPECT_FALSE(spec.centred);
+  EXPECT_EQ(spec.left, 3105);
+  EXPECT_EQ(spec.top, 2970);
+  EXPECT_FALSE(spec.showInTaskbar);
+  struct Row {
+    int id;
+    platform::ControlKind kind;
+    const char* caption;
+    int left, top, width, height;
+    int tabIndex;
+    uint32_t flags;
+    uint32_t color;
+    int lineWidth;
+  };
+  using K = platform::ControlKind;
+  const Row rows[] = {
+      {app::kPicIcon, K::PictureBox, nullptr, 240, 240, 540, 540, 1, platform::kAutoSize, 0, 1},
+      {app::kLblTitle, K::Label, nullptr, 1080, 240, 3885, 480, -1, 0, 0, 1},
+      {app::kAboutLblVersion, K::Label, nullptr, 1050, 780, 3885, 225, -1, 0, 0, 1},
+      {app::kLine1Index1, K::Line, nullptr, 90, 2445, 5654, 2445, -1, 0, 0x808080, 1},
+      {app::kLine1Index0, K::Line, nullptr, 105, 2460, 5654, 2460, -1, 0, 0xFFFFFF, 2},
+      {app::kCmdOK, K::CommandButton, "OK", 4245, 2625, 1260, 345, 0,
+       platform::kDefault | platform::kCancel, 0, 1},
+      {app::kCmdSysInfo, K::CommandButton, "&System Info...", 4260, 3075, 1245, 345, 2, 0, 0, 1},
+  };
+  ASSERT_EQ(spec.controls.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const platform::ControlSpec& c = spec.controls[i];
+    const Row& r = rows[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.id, r.id);
+    EXPECT_EQ(c.kind, r.kind);
+    if (r.caption) {
+      ASSERT_NE(c.caption, nullptr);
+      EXPECT_STREQ(c.caption, r.caption);
+    }
+    EXPECT_EQ(c.left, r.left);
+    EXPECT_EQ(c.top, r.top);
+    EXPECT_EQ(c.width, r.width);
+    EXPECT_EQ(c.height, r.height);
+    EXPECT_EQ(c.tabIndex, r.tabIndex);
+    EXPECT_EQ(c.flags, r.flags);
+    if (c.kind == K::Line) {
+      EXPECT_EQ(c.color, r.color);
+      EXPECT_EQ(c.lineWidth, r.lineWidth);
+    }
+  }
+  EXPECT_NE(spec.controls[0].resource, 0) << "the program's icon";
+}
+
+}  // namespace
