@@ -23,11 +23,11 @@ endforeach()
 # time the program's own code against the real system, so they link the
 # portable libraries and the real Windows services of platform/win32.
 vx_glob(bench_srcs ${PROJECT_SOURCE_DIR}/bench/win32/*.cpp)
-set(bench_win32_srcs
-  ${PROJECT_SOURCE_DIR}/platform/win32/win32_windows_api.cpp)
+vx_glob(bench_win32_srcs ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
+list(FILTER bench_win32_srcs EXCLUDE REGEX "/win_main\\.cpp$")
 foreach(src ${bench_srcs})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src} ${bench_win32_srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE vx_app user32 gdi32 shell32 advapi32 psapi)
+  target_link_libraries(${name} PRIVATE vx_app comctl32 user32 gdi32 shell32 advapi32 psapi)
 endforeach()

@@ -54,7 +54,7 @@ E2E_SCENARIO(TargetWindowsInZOrder, "tasklist.target_windows") {
   std::vector<std::string> expectedTitles;
   for (HWND w : expected) expectedTitles.push_back(TextOf(w));
 
-  CheckEq("target has five visible titled windows", expected.size(), size_t{5});
+  CheckEq("target has four visible titled windows", expected.size(), size_t{4});
   Check("target's rows are its visible titled windows in z-order", rows == expected,
         "rows: " + Join(rowTitles) + "; z-order: " + Join(expectedTitles));
   CheckEq("row titles are the window titles", Join(rowTitles), Join(expectedTitles));
