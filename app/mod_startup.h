@@ -29,7 +29,7 @@ class modStartup {
 
   frmSplash& Splash() { return frmSplash_; }
   frmAbout& About() { return frmAbout_; }
-  ui::Form1& Main() { return form1_; }
+  ui::Form1& MainWindow() { return form1_; }
 
  private:
   frmSplash frmSplash_;
