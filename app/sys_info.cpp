@@ -4,7 +4,7 @@
 #include <exception>
 #include <optional>
 
-#include "app/registry_key.h"
+#include "platform/handles.h"
 #include "platform/text_forms.h"
 
 namespace app {
@@ -62,7 +62,7 @@ bool GetKeyValue(platform::WindowsApi& api, int32_t KeyRoot, const std::string& 
     KeyVal.clear();
     return false;
   }
-  RegistryKey key(api, opened);
+  platform::RegistryKey key(api, opened);
   unsigned char buffer[kKeyValueBufferSize] = {};
   int32_t type = 0;
   int32_t size = kKeyValueBufferSize;

@@ -11,8 +11,8 @@ namespace platform {
 namespace detail {
 
 // Owns one handle of a kind whose "none" value is Invalid and whose release
-// is Close. Release() hands back the close result for the callers that test it.
-template <int32_t Invalid, int32_t (*Close)(WindowsApi&, int32_t)>
+// is CloseFn. Close() hands back the close result for the callers that test it.
+template <int32_t Invalid, int32_t (*CloseFn)(WindowsApi&, int32_t)>
 class UniqueHandle {
  public:
   UniqueHandle() = default;
@@ -41,7 +41,7 @@ class UniqueHandle {
   }
 
  private:
-  int32_t Close_(int32_t handle) { return handle == Invalid ? 0 : Close(*api_, handle); }
+  int32_t Close_(int32_t handle) { return handle == Invalid ? 0 : CloseFn(*api_, handle); }
   void Reset() {
     if (handle_ != Invalid) Close();
   }

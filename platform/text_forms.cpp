@@ -17,7 +17,12 @@ std::string Hex(int32_t value) {
 
 std::string Dec(int32_t value) { return std::to_string(value); }
 
-std::string DecBlank(int32_t value) { return value < 0 ? Dec(value) : " " + Dec(value); }
+std::string DecBlank(int32_t value) {
+  if (value < 0) return Dec(value);
+  std::string out = " ";
+  out += Dec(value);
+  return out;
+}
 
 std::string Spaces(int32_t n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "tasks/kernel_handle.h"
+#include "platform/handles.h"
 #include "platform/text_forms.h"
 
 namespace tasks {
@@ -74,7 +74,7 @@ void TaskEnumeration::FindAllApps() {
   RedrawOff redraw(table_.lstApp);
 
   table_.Clear();
-  SnapshotHandle snapshot(api_, api_.CreateToolhelp32Snapshot(platform::kTh32csSnapAll, 0));
+  platform::SnapshotHandle snapshot(api_, api_.CreateToolhelp32Snapshot(platform::kTh32csSnapAll, 0));
   if (!snapshot.valid()) {
     runtime_.MsgBox("No Pictures Permitted.... internal error", kMbOk);
     // The empty table is whole. The rebuild still counts as running, so
@@ -117,7 +117,7 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
   // lending this row the previous row's process.
   int32_t pid = 0;
   api_.GetWindowThreadProcessId(hwnd, pid);
-  ProcessHandle process(api_, api_.OpenProcess(platform::kProcessQueryInformation, 1, pid));
+  platform::ProcessHandle process(api_, api_.OpenProcess(platform::kProcessQueryInformation, 1, pid));
   const int32_t priorityClass = api_.GetPriorityClass(process.get());
   process.Close();
 
