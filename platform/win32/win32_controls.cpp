@@ -138,7 +138,7 @@ void Win32Form::CreateControl(Control& c) {
       s.kind == ControlKind::PictureBox)
     ::SetWindowLongPtrA(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
-  HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  HFONT font = runtime_.DefaultFont();
   if (s.font.name) {
     c.font.reset(::CreateFontA(-m.FontPixels(s.font.points), 0, 0, 0,
                                s.font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
@@ -163,7 +163,7 @@ void Win32Form::SizeLabelToText(Control& c) {
   RECT r{0, 0, 0, 0};
   {
     SelectedObject selected(dc, font ? static_cast<HGDIOBJ>(font)
-                                     : ::GetStockObject(DEFAULT_GUI_FONT));
+                                     : runtime_.DefaultFont());
     ::DrawTextA(dc, c.text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
   }
   ::ReleaseDC(c.hwnd, dc);

@@ -56,11 +56,19 @@ Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&icc);
 
+  defaultFont_.reset(::CreateFontA(-metrics_.FontPixels(8.0f), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                   FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
+
   RegisterClass(instance_, kFormClass, &Win32Form::FormProc, CS_DBLCLKS);
   RegisterClass(instance_, kFrameClass, &Win32Form::FrameProc, 0);
   RegisterClass(instance_, kPictureClass, &Win32Form::PictureProc, 0);
   RegisterClass(instance_, kOwnerClass, &OwnerProc, 0);
   taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
+}
+
+HFONT Win32Runtime::DefaultFont() const {
+  return defaultFont_ ? defaultFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 Win32Runtime::~Win32Runtime() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_metrics.h"
 
 namespace platform::win32 {
@@ -39,6 +40,9 @@ class Win32Runtime : public Runtime {
   // For the forms.
   HINSTANCE Instance() const { return instance_; }
   const ScreenMetrics& Metrics() const { return metrics_; }
+  // The font of every control that declares none: the classic 8-point
+  // MS Sans Serif that the layouts were measured in.
+  HFONT DefaultFont() const;
   // The hidden, untitled top-level window that owns the forms without a
   // taskbar button.
   HWND HiddenOwner();
@@ -55,6 +59,7 @@ class Win32Runtime : public Runtime {
   HINSTANCE instance_;
   AppInfo app_;
   ScreenMetrics metrics_;
+  UniqueFont defaultFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;
   std::vector<Win32Form*> forms_;
