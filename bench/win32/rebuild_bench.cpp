@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: rebuild_bench <e2e_target.exe> [rounds]\n");
     return 2;
   }
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 30;
+  int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
 
   platform::win32::Win32Runtime runtime(GetModuleHandleA(nullptr), {"Rebuild bench", 1, 0, 0});
   NoEvents events;
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
-  std::printf("windows  rows  rebuild_ms  floor_ms  ratio\n");
+  std::printf("windows  rows  rebuild_ms  floor_ms  ratio  fill_only_ms\n");
   for (int want : {50, 200}) {
     Command(control, "open-many " + std::to_string(want - CountWindows(pi.dwProcessId)) + " Bench");
     MSG msg;
@@ -180,11 +180,32 @@ int main(int argc, char** argv) {
       BareLoop(main);
     }
     BareResult bare = BareLoop(main);
-    double rebuild = MedianMs(rounds, [&] { enumeration.FindAllApps(); });
-    double floor = MedianMs(rounds, [&] { BareLoop(main); });
+    // Rounds alternate the two so that a change of the machine's load
+    // between them weighs on both alike.
+    std::vector<double> rebuildTimes, floorTimes;
+    for (int i = 0; i < rounds; ++i) {
+      rebuildTimes.push_back(MedianMs(1, [&] { enumeration.FindAllApps(); }));
+      floorTimes.push_back(MedianMs(1, [&] { BareLoop(main); }));
+    }
+    std::sort(rebuildTimes.begin(), rebuildTimes.end());
+    std::sort(floorTimes.begin(), floorTimes.end());
+    double rebuild = rebuildTimes[rebuildTimes.size() / 2];
+    double floor = floorTimes[floorTimes.size() / 2];
     int rows = table.RowCount();
-    std::printf("%7d  %4d  %10.3f  %8.3f  %5.2f\n", CountWindows(pi.dwProcessId), rows, rebuild,
-                floor, rebuild / floor);
+    // Where the difference goes: the list box alone, filled with as many
+    // rows (redraw off, as the rebuild does).
+    platform::ListBox& list = form->List(kList);
+    double fill = MedianMs(rounds, [&] {
+      list.SetRedraw(false);
+      list.Clear();
+      for (int i = 0; i < rows; ++i) {
+        list.AddItem("Bench " + std::to_string(i));
+        list.SetItemData(list.NewIndex(), i);
+      }
+      list.SetRedraw(true);
+    });
+    std::printf("%7d  %4d  %10.3f  %8.3f  %5.2f  %12.3f\n", CountWindows(pi.dwProcessId), rows,
+                rebuild, floor, rebuild / floor, fill);
     if (rows != bare.rows || exited) {
       std::fprintf(stderr, "rebuild found %d rows, the bare loop %d\n", rows, bare.rows);
       status = 1;
