@@ -1,0 +1,436 @@
+// Start-up seen from outside: the splash and what closes it, the About box
+// and its three ways out, and the System Info button against registry
+// entries that this driver sets (and puts back) in the 32-bit view that the
+// program reads.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver/framework.h"
+#include "tests/e2e/driver/vantorix_app.h"
+#include "tests/e2e/driver/win.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kFormClass[] = "VantorixForm";
+constexpr char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
+constexpr char kUnavailable[] = "System Information Is Unavailable At This Time";
+
+// ---------------------------------------------------------------- windows
+
+bool IsMainWindow(HWND w) {
+  return IsWindowVisible(w) && TextOf(w) == "Vantorix" && !ChildrenOf(w, "ListBox").empty();
+}
+
+HWND VisibleMain(DWORD pid) {
+  for (HWND w : FindTopLevel(pid, kFormClass, "", true))
+    if (IsMainWindow(w)) return w;
+  return nullptr;
+}
+
+// The splash: the program's visible form with no caption bar.
+HWND VisibleSplash(DWORD pid) {
+  for (HWND w : FindTopLevel(pid, kFormClass, "", true))
+    if ((GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return w;
+  return nullptr;
+}
+
+HWND ChildWithText(HWND parent, const std::string& text) {
+  for (HWND c : ChildrenOf(parent, ""))
+    if (TextOf(c) == text) return c;
+  return nullptr;
+}
+
+std::string ChildTexts(HWND parent) {
+  std::string all;
+  for (HWND c : ChildrenOf(parent, "")) {
+    all += '[';
+    all += TextOf(c);
+    all += "] ";
+  }
+  return all;
+}
+
+POINT CentreOf(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Ends a program whose main window shows, the way a user does.
+void ExitByKeys(Process& app, HWND main) {
+  if (main && IsWindow(main)) SendKeys(main, "ctrl+x");
+  Check("the program ends by Ctrl+X", app.WaitEnd(5000));
+}
+
+// Help > About from the keyboard; the About box, or nullptr.
+HWND OpenAbout(const Vantorix& app) {
+  if (!app.Keys("alt+h")) return nullptr;
+  if (!WaitTopLevel(app.Pid(), "#32768", "", true, 3000)) return nullptr;
+  RunUnix("xdotool key Return", 5000);
+  return WaitTopLevel(app.Pid(), kFormClass, "About Vantorix", true, 3000);
+}
+
+// The tray icon's left double click, as the shell delivers it.
+void RestoreFromTray(HWND main) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(main, WM_MOUSEMOVE, 0, MAKELPARAM(WM_LBUTTONDBLCLK, 0), SMTO_ABORTIFHUNG,
+                      5000, &result);
+}
+
+// ---------------------------------------------------------------- files
+
+std::string WinPath(const std::string& unixPath) {
+  std::string p = "Z:" + unixPath;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+std::string ExeDir() {
+  std::string exe = Opt().exe;
+  size_t cut = exe.find_last_of("\\/");
+  return cut == std::string::npos ? std::string(".") : exe.substr(0, cut);
+}
+
+std::string ReadText(const std::string& winPath) {
+  std::string text;
+  HANDLE f = CreateFileA(winPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return text;
+  char buffer[512];
+  DWORD n = 0;
+  while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+  CloseHandle(f);
+  return text;
+}
+
+bool Exists(const std::string& winPath) {
+  return GetFileAttributesA(winPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A copy of the probe helper at `winPath` (its folder made as needed).
+bool PlaceProbe(const std::string& winPath) {
+  std::string folder = winPath.substr(0, winPath.find_last_of('\\'));
+  CreateDirectoryA(folder.c_str(), nullptr);
+  DeleteFileA((winPath + ".started").c_str());
+  return CopyFileA((ExeDir() + "\\sysinfo_probe.exe").c_str(), winPath.c_str(), FALSE) != FALSE;
+}
+
+// ---------------------------------------------------------------- registry
+
+// One registry value of HKLM as it was before the test, put back (or
+// removed again, with its key when the test made the key) when this goes
+// out of scope, whatever ended the scenario.
+class SavedValue {
+ public:
+  SavedValue(const char* key, const char* value) : key_(key), value_(value) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &h) != ERROR_SUCCESS)
+      return;
+    keyExisted_ = true;
+    DWORD size = 0;
+    if (RegQueryValueExA(h, value, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+      data_.resize(size);
+      valueExisted_ = RegQueryValueExA(h, value, nullptr, &type_, data_.data(), &size) == ERROR_SUCCESS;
+      data_.resize(size);
+    }
+    RegCloseKey(h);
+  }
+  SavedValue(const SavedValue&) = delete;
+  SavedValue& operator=(const SavedValue&) = delete;
+  ~SavedValue() {
+    if (valueExisted_) {
+      HKEY h = nullptr;
+      if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                          nullptr, &h, nullptr) == ERROR_SUCCESS) {
+        RegSetValueExA(h, value_, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
+        RegCloseKey(h);
+      }
+      return;
+    }
+    Remove();
+    if (!keyExisted_) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key_);
+  }
+
+  // Sets the value to a string (stored with its NUL, as tools store it).
+  bool Set(const std::string& text) const {
+    HKEY h = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                        nullptr, &h, nullptr) != ERROR_SUCCESS)
+      return false;
+    LONG r = RegSetValueExA(h, value_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                            static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(h);
+    return r == ERROR_SUCCESS;
+  }
+  // Removes the value; true when it is absent afterwards.
+  bool Remove() const {
+    HKEY h = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_, 0, KEY_SET_VALUE | KEY_QUERY_VALUE | KEY_WOW64_32KEY,
+                      &h) != ERROR_SUCCESS)
+      return true;
+    RegDeleteValueA(h, value_);
+    bool gone = RegQueryValueExA(h, value_, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+    RegCloseKey(h);
+    return gone;
+  }
+
+ private:
+  const char* key_;
+  const char* value_;
+  bool keyExisted_ = false, valueExisted_ = false;
+  DWORD type_ = 0;
+  std::vector<BYTE> data_;
+};
+
+// ---------------------------------------------------------------- splash
+
+struct StartedSplash {
+  Process process;
+  HWND splash = nullptr;
+  DWORD seenAt = 0;  // tick count when the splash was first seen visible
+};
+
+StartedSplash StartToSplash() {
+  Require("vantorix.exe exists", Exists(Opt().exe), "not built: " + Opt().exe);
+  StartedSplash s;
+  std::string error;
+  s.process = Process::Start(Opt().exe, "", &error);
+  Require("vantorix.exe starts", bool(s.process), error);
+  WaitFor([&] { return (s.splash = VisibleSplash(s.process.Pid())) != nullptr; }, 10000);
+  s.seenAt = GetTickCount();
+  Require("the splash appears", s.splash != nullptr,
+          s.process.Running() ? "no visible caption-less window within 10 s" : "the program ended");
+  return s;
+}
+
+E2E_SCENARIO(SplashTimer, "startup.splash_timer") {
+  StartedSplash s = StartToSplash();
+  DWORD pid = s.process.Pid();
+  LONG style = GetWindowLongA(s.splash, GWL_STYLE);
+  Check("the splash has no title bar", (style & WS_CAPTION) != WS_CAPTION);
+  CheckEq("the splash has no caption text", TextOf(s.splash), std::string());
+  Check("the main window is not shown with the splash", VisibleMain(pid) == nullptr);
+  std::string shot = Screenshot("splash", s.splash);
+  Check("screenshot of the splash saved", !shot.empty());
+  if (!shot.empty()) Note("saved " + shot);
+
+  HWND main = nullptr;
+  bool came = WaitFor([&] { return (main = VisibleMain(pid)) != nullptr; }, 8000);
+  DWORD elapsed = GetTickCount() - s.seenAt;
+  Require("the main window comes without any input", came);
+  Note("the splash gave way after " + std::to_string(elapsed) + " ms");
+  Check("the splash gives way after about 3 s (2500 to 5000 ms)", elapsed >= 2500 && elapsed <= 5000,
+        std::to_string(elapsed) + " ms");
+  Check("the splash is gone once the main window shows",
+        WaitFor([&] { return !IsWindow(s.splash) || !IsWindowVisible(s.splash); }, 2000));
+  ExitByKeys(s.process, main);
+}
+
+// A key that gives no character leaves the splash open; the character key
+// given closes it at once.
+void SplashKeys(const std::string& closingKey) {
+  StartedSplash s = StartToSplash();
+  DWORD pid = s.process.Pid();
+  Require("Left typed at the splash", SendKeys(s.splash, "Left"));
+  // Long enough for a key to have acted; short of the timer's 3 s.
+  WaitFor([&] { return VisibleMain(pid) != nullptr; }, 700);
+  DWORD sinceShown = GetTickCount() - s.seenAt;
+  Require("the arrow key was judged before the splash's timer was due", sinceShown < 2500,
+          std::to_string(sinceShown) + " ms after the splash showed");
+  Check("an arrow key leaves the splash open",
+        IsWindowVisible(s.splash) && VisibleMain(pid) == nullptr);
+
+  DWORD sentAt = GetTickCount();
+  Require(closingKey + " typed at the splash", SendKeys(s.splash, closingKey));
+  HWND main = nullptr;
+  bool came = WaitFor([&] { return (main = VisibleMain(pid)) != nullptr; }, 5000);
+  DWORD after = GetTickCount() - sentAt;
+  DWORD sinceShownAtKey = sentAt - s.seenAt;
+  Require("the main window comes", came);
+  Note(closingKey + ": main window " + std::to_string(after) + " ms after the key, " +
+       std::to_string(sinceShownAtKey) + " ms after the splash showed");
+  Check(closingKey + " closes the splash at once (under 1000 ms, well before the timer)",
+        after < 1000 && sinceShownAtKey + after < 2500,
+        std::to_string(after) + " ms after the key");
+  Check("the splash is gone",
+        WaitFor([&] { return !IsWindow(s.splash) || !IsWindowVisible(s.splash); }, 2000));
+  ExitByKeys(s.process, main);
+}
+
+E2E_SCENARIO(SplashLetter, "startup.splash_key_letter") { SplashKeys("a"); }
+E2E_SCENARIO(SplashEnter, "startup.splash_key_enter") { SplashKeys("Return"); }
+
+// ---------------------------------------------------------------- About
+
+E2E_SCENARIO(AboutBox, "startup.about_ok") {
+  Vantorix app = Vantorix::Launch();
+  HWND about = OpenAbout(app);
+  Require("Help > About opens a window \"About Vantorix\"", about != nullptr);
+  CheckEq("the About box's caption", TextOf(about), std::string("About Vantorix"));
+  Check("it shows the title \"Vantorix\"", ChildWithText(about, "Vantorix") != nullptr,
+        ChildTexts(about));
+  Check("it shows \"Version 2.2.6\"", ChildWithText(about, "Version 2.2.6") != nullptr,
+        ChildTexts(about));
+  Check("the main window is hidden while it is open",
+        WaitFor([&] { return !IsWindowVisible(app.Main()); }, 2000));
+  LONG style = GetWindowLongA(about, GWL_STYLE);
+  Check("a close button, no minimize or maximize button",
+        (style & WS_SYSMENU) && !(style & WS_MINIMIZEBOX) && !(style & WS_MAXIMIZEBOX));
+  std::string shot = Screenshot("about_box", about);
+  Check("screenshot of the About box saved", !shot.empty());
+  if (!shot.empty()) Note("saved " + shot);
+
+  HWND ok = ChildWithText(about, "OK");
+  Require("the About box has its OK button", ok != nullptr, ChildTexts(about));
+  Require("OK clicked", ClickAt(CentreOf(ok), 1));
+  Check("OK brings the main window back",
+        WaitFor([&] { return IsWindowVisible(app.Main()) != FALSE; }, 3000));
+  Check("OK closes the About box", WaitFor([&] { return !IsWindow(about); }, 3000));
+  ParkPointer();
+  app.ExitByMenu(5000);
+}
+
+void AboutByKey(const std::string& key) {
+  Vantorix app = Vantorix::Launch();
+  HWND about = OpenAbout(app);
+  Require("the About box opens", about != nullptr);
+  Require("the main window is hidden", WaitFor([&] { return !IsWindowVisible(app.Main()); }, 2000));
+  Require(key + " typed at the About box", SendKeys(about, key));
+  Check(key + " brings the main window back",
+        WaitFor([&] { return IsWindowVisible(app.Main()) != FALSE; }, 3000));
+  Check(key + " closes the About box", WaitFor([&] { return !IsWindow(about); }, 3000));
+  app.ExitByMenu(5000);
+}
+
+E2E_SCENARIO(AboutEsc, "startup.about_esc") { AboutByKey("Escape"); }
+E2E_SCENARIO(AboutEnter, "startup.about_enter") { AboutByKey("Return"); }
+
+E2E_SCENARIO(AboutClose, "startup.about_close_button") {
+  Vantorix app = Vantorix::Launch();
+  HWND about = OpenAbout(app);
+  Require("the About box opens", about != nullptr);
+  // What the caption's close button sends.
+  PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Check("the close button closes the About box", WaitFor([&] { return !IsWindow(about); }, 3000));
+  WaitFor([&] { return IsWindowVisible(app.Main()) != FALSE; }, 1000);
+  Check("the main window stays hidden", !IsWindowVisible(app.Main()));
+  RestoreFromTray(app.Main());
+  Check("the tray icon brings it back",
+        WaitFor([&] { return IsWindowVisible(app.Main()) != FALSE; }, 3000));
+  app.ExitByMenu(5000);
+}
+
+// ---------------------------------------------------------------- System Info
+
+struct SysInfoSetup {
+  std::string firstProbe;   // named by MSINFO\PATH; its path has blanks
+  std::string folder;       // named by Shared Tools Location\MSINFO
+  std::string secondProbe;  // <folder>\MSINFO32.EXE
+};
+
+SysInfoSetup MakeProbes() {
+  SysInfoSetup s;
+  std::string base = WinPath(Opt().outDir);
+  s.firstProbe = base + "\\sys info\\first probe.exe";
+  s.folder = base + "\\msinfo folder";
+  s.secondProbe = s.folder + "\\MSINFO32.EXE";
+  Require("probe helper copied to a path with blanks", PlaceProbe(s.firstProbe), s.firstProbe);
+  Require("probe helper copied as MSINFO32.EXE", PlaceProbe(s.secondProbe), s.secondProbe);
+  return s;
+}
+
+// Clicks System Info on the open About box.
+void PressSysInfo(HWND about) {
+  HWND button = ChildWithText(about, "&System Info...");
+  Require("the About box has \"&System Info...\"", button != nullptr, ChildTexts(about));
+  Require("System Info clicked", ClickAt(CentreOf(button), 1));
+}
+
+// The probe at `exe` started with no arguments.
+void CheckStarted(const std::string& what, const std::string& exe) {
+  std::string marker = exe + ".started";
+  Require(what + " starts", WaitFor([&] { return Exists(marker); }, 8000), "no " + marker);
+  std::string report = ReadText(marker);
+  size_t nl = report.find('\n');
+  std::string commandLine = report.substr(0, nl);
+  std::string args = nl == std::string::npos ? std::string() : report.substr(nl + 1);
+  while (!args.empty() && (args.back() == '\n' || args.back() == '\r')) args.pop_back();
+  Note(what + " command line: " + commandLine);
+  CheckEq(what + " gets no arguments", args, std::string());
+}
+
+void EndFromAbout(Vantorix& app, HWND about) {
+  ParkPointer();
+  if (IsWindow(about)) SendKeys(about, "Escape");
+  WaitFor([&] { return IsWindowVisible(app.Main()) != FALSE; }, 3000);
+  app.ExitByMenu(5000);
+}
+
+E2E_SCENARIO(SysInfoFirstEntry, "startup.sysinfo_path_entry") {
+  SavedValue path(kMsinfoKey, "PATH");
+  SavedValue location(kLocationKey, "MSINFO");
+  SysInfoSetup s = MakeProbes();
+  Require("MSINFO\\PATH set", path.Set(s.firstProbe));
+  // The second entry is there too and must not be used.
+  Require("Shared Tools Location\\MSINFO set", location.Set(s.folder));
+
+  Vantorix app = Vantorix::Launch();
+  HWND about = OpenAbout(app);
+  Require("the About box opens", about != nullptr);
+  PressSysInfo(about);
+  CheckStarted("the program named by MSINFO\\PATH", s.firstProbe);
+  WaitFor([&] { return Exists(s.secondProbe + ".started"); }, 1000);
+  Check("the second entry's MSINFO32.EXE does not start", !Exists(s.secondProbe + ".started"));
+  Check("no message box", !WaitMessageBox(app.Pid(), 300));
+  Check("the About box stays open", IsWindowVisible(about) != FALSE);
+  Check("the main window stays hidden", !IsWindowVisible(app.Main()));
+  EndFromAbout(app, about);
+}
+
+E2E_SCENARIO(SysInfoSecondEntry, "startup.sysinfo_location_entry") {
+  SavedValue path(kMsinfoKey, "PATH");
+  SavedValue location(kLocationKey, "MSINFO");
+  SysInfoSetup s = MakeProbes();
+  Require("MSINFO\\PATH removed", path.Remove());
+  Require("Shared Tools Location\\MSINFO set", location.Set(s.folder));
+
+  Vantorix app = Vantorix::Launch();
+  HWND about = OpenAbout(app);
+  Require("the About box opens", about != nullptr);
+  PressSysInfo(about);
+  CheckStarted("<folder>\\MSINFO32.EXE", s.secondProbe);
+  Check("no message box", !WaitMessageBox(app.Pid(), 300));
+  Check("the About box stays open", IsWindowVisible(about) != FALSE);
+  EndFromAbout(app, about);
+}
+
+E2E_SCENARIO(SysInfoNeither, "startup.sysinfo_unavailable") {
+  SavedValue path(kMsinfoKey, "PATH");
+  SavedValue location(kLocationKey, "MSINFO");
+  SysInfoSetup s = MakeProbes();
+  Require("MSINFO\\PATH removed", path.Remove());
+  Require("Shared Tools Location\\MSINFO removed", location.Remove());
+
+  Vantorix app = Vantorix::Launch();
+  HWND about = OpenAbout(app);
+  Require("the About box opens", about != nullptr);
+  PressSysInfo(about);
+  auto box = WaitMessageBox(app.Pid(), 5000);
+  Require("a message box appears", box.has_value());
+  CheckEq("its text", box->text, std::string(kUnavailable));
+  CheckEq("its caption", box->caption, std::string("Vantorix"));
+  Check("it has one OK button", box->buttons == std::vector<int>{IDOK});
+  Check("no probe started", !Exists(s.firstProbe + ".started") && !Exists(s.secondProbe + ".started"));
+  Check("OK closes it", AnswerMessageBox(box->hwnd, IDOK, 3000));
+  Check("the About box stays open", IsWindow(about) && IsWindowVisible(about));
+  EndFromAbout(app, about);
+}
+
+}  // namespace
+}  // namespace e2e
