@@ -61,6 +61,19 @@ vx_make_prefix() {
   touch "$stamp"
 }
 
+# Debian's Wine does not load the fonts of fonts-wine by itself (the UI then
+# falls back to DejaVu, labels wrap and caption buttons draw as letters), so
+# the prefix's Fonts folder gets links to them; cheap, and repeated at every
+# start so an older prefix is mended too.
+vx_link_fonts() {
+  local fonts=/usr/share/wine/fonts dest="$WINEPREFIX/drive_c/windows/Fonts"
+  [[ -d $fonts && -d $dest ]] || return 0
+  local f
+  for f in "$fonts"/*; do
+    [[ -e $dest/${f##*/} ]] || ln -s "$f" "$dest/${f##*/}"
+  done
+}
+
 vx_wine_up() {
   local build_dir=${1:?build dir}
   mkdir -p "$build_dir"
@@ -74,6 +87,7 @@ vx_wine_up() {
     vx_start_xvfb || return 1
   fi
   vx_make_prefix
+  vx_link_fonts
   wineserver -p >/dev/null 2>&1 &
   VX_WINESERVER_PID=$!
   VX_WINE_UP=1
