@@ -8,22 +8,12 @@
 #include <exception>
 
 #include "platform/win32/win32_form.h"
+#include "platform/win32/win32_guarded.h"
 #include "platform/win32/win32_runtime.h"
 
 namespace platform::win32 {
 
 namespace {
-
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ::OutputDebugStringA(e.what());
-  } catch (...) {
-    ::OutputDebugStringA("unknown exception in a control event");
-  }
-}
 
 bool TakesFocus(const ControlSpec& spec) {
   switch (spec.kind) {

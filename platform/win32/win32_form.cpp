@@ -7,24 +7,12 @@
 #include <exception>
 
 #include "platform/win32/win32_handle_cast.h"
+#include "platform/win32/win32_guarded.h"
 #include "platform/win32/win32_runtime.h"
 
 namespace platform::win32 {
 
 namespace {
-
-// No exception of the program may cross into Windows: an event that throws
-// ends there, and the message is answered as if it had returned.
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ::OutputDebugStringA(e.what());
-  } catch (...) {
-    ::OutputDebugStringA("unknown exception in an event");
-  }
-}
 
 Win32Form* FormFromWindow(HWND hwnd) {
   return reinterpret_cast<Win32Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
