@@ -136,17 +136,26 @@ bool TypeOn(const std::string& keys) {
   return RunUnix("xdotool key --delay 60 " + keys, 10000) == 0;
 }
 
+// Alt+T until the Tasks menu pops up. Right after another program's window
+// was activated, Wine now and then drops the first Alt+T (seen once in a
+// full run); a user presses it again, and so does this, saying so.
+bool OpenTasksMenu(const Vantorix& app) {
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    if (app.Keys("alt+t") && WaitTopLevel(app.Pid(), "#32768", "", true, 2000)) return true;
+    Note("the Tasks menu did not open on Alt+T (attempt " + std::to_string(attempt) + ")");
+    TypeOn("Escape Escape");
+  }
+  return false;
+}
+
 // Alt+T, then `keys` inside the Tasks menu (and its submenu).
 bool TasksMenu(const Vantorix& app, const std::string& keys) {
-  if (!app.Keys("alt+t")) return false;
-  if (!WaitTopLevel(app.Pid(), "#32768", "", true, 3000)) return false;
-  return TypeOn(keys);
+  return OpenTasksMenu(app) && TypeOn(keys);
 }
 
 // The Priority submenu's entry at `index` (Idle 0, High 1, Realtime 2, Normal 3).
 bool PriorityMenu(const Vantorix& app, int index) {
-  if (!app.Keys("alt+t")) return false;
-  if (!WaitTopLevel(app.Pid(), "#32768", "", true, 3000)) return false;
+  if (!OpenTasksMenu(app)) return false;
   if (!TypeOn(kMenuPriority)) return false;
   // The submenu is a second pop-up.
   if (!WaitFor([&] { return FindTopLevel(app.Pid(), "#32768", "", true).size() >= 2; }, 3000))
@@ -303,6 +312,9 @@ E2E_SCENARIO(WindowCommands, "commands.switch_minimize_restore") {
   Check("Minimize Task minimizes A", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
   Check("A still exists (minimized, not closed)", IsWindow(a) != FALSE);
 
+  // Restore is judged on a minimized window whatever happened above.
+  if (!IsIconic(a)) ShowWindow(a, SW_MINIMIZE);
+  Require("A is minimized before Restore Task", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
   RaiseQuietly(b);
   SelectRow(app, "E2E Window A");
   Check("Tasks > Restore Task chosen", TasksMenu(app, kMenuRestore));
