@@ -334,6 +334,16 @@ int TrayIcons() {
   return tray ? static_cast<int>(ChildrenOf(tray, "").size()) : 0;
 }
 
+// Whether the 32-bit registry view holds this value (the launcher's view).
+bool HasValue(const char* key, const char* value) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &k) != ERROR_SUCCESS)
+    return false;
+  bool found = RegQueryValueExA(k, value, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(k);
+  return found;
+}
+
 bool AnswerAny(DWORD pid, int button) {
   auto box = WaitMessageBox(pid, 3000);
   return box && AnswerMessageBox(box->hwnd, button, 3000);
@@ -352,7 +362,12 @@ E2E_SCENARIO(StressChurn, "stress.churn") {
   int done = 0, missed = 0;
   DWORD start = GetTickCount();
   for (int i = 0; done < wanted && missed < 50; ++i) {
-    if (ConfirmedRebuild(app, i % 2 == 1)) ++done; else ++missed;
+    if (ConfirmedRebuild(app, i % 2 == 1)) {
+      if (++done % 1000 == 0)
+        Note(std::to_string(done) + " rebuilds after " + std::to_string(GetTickCount() - start) + " ms");
+    } else {
+      ++missed;
+    }
     if (!app.Proc().Running()) break;
   }
   DWORD elapsed = GetTickCount() - start;
@@ -409,7 +424,11 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   long before = HandleCount(app.Pid());
 
   int rebuilds = 0;
+  DWORD t0 = GetTickCount();
   for (int i = 0; i < 1000; ++i) rebuilds += ConfirmedRebuild(app, i % 2 == 1) ? 1 : 0;
+  DWORD t1 = GetTickCount();
+  Note("1,000 rebuilds (" + std::to_string(ListCount(app.List())) + " rows) took " +
+       std::to_string(t1 - t0) + " ms");
   CheckEq("1,000 rebuilds confirmed", rebuilds, 1000);
 
   int switched = 0, minimized = 0, restored = 0, prioritised = 0, refreshed = 0, terminated = 0;
@@ -440,7 +459,10 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
       if (WaitFast([&] { return ListCurSel(app.List()) == -1; }, 3000)) ++refreshed;
     }
   }
+  DWORD t2 = GetTickCount();
   for (int i = 1; i <= 100; ++i) terminated += TerminateSpawned(app, target, i) ? 1 : 0;
+  Note("500 window, priority and refresh commands took " + std::to_string(t2 - t1) +
+       " ms, 100 terminates " + std::to_string(GetTickCount() - t2) + " ms");
   CheckEq("100 switches", switched, 100);
   CheckEq("100 minimizes", minimized, 100);
   CheckEq("100 restores", restored, 100);
@@ -558,15 +580,9 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   }
   {  // The launcher's message: About > System Info with no registry entries.
     const std::string what = "System Info message";
-    HKEY key = nullptr;
-    bool entries = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0,
-                                 KEY_READ, &key) == ERROR_SUCCESS;
-    if (key) RegCloseKey(key);
-    key = nullptr;
-    entries = entries || RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools Location",
-                                       0, KEY_READ, &key) == ERROR_SUCCESS;
-    if (key) RegCloseKey(key);
-    Require(what + ": the prefix has neither registry entry", !entries);
+    bool entries = HasValue("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH") ||
+                   HasValue("SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO");
+    Require(what + ": the registry holds neither entry", !entries);
     PostMenu(main, ui::kMnuAbout);
     HWND about = WaitTopLevel(app.Pid(), "", "About Vantorix", true, 3000);
     Require(what + ": About box shows", about != nullptr);
@@ -597,11 +613,11 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
 
 void CheckExited(const std::string& what, Vantorix& app, int traysBefore, BoxWatch& boxes) {
   Check(what + ": the process ends", app.Proc().WaitEnd(5000));
+  CheckEq(what + ": no tray icon left as it ended (icons in the tray)", TrayIcons(), traysBefore);
   auto code = app.Proc().ExitCode();
   CheckEq(what + ": exit code 0", code ? static_cast<long>(*code) : -1L, 0L);
   boxes.Stop();
   CheckEq(what + ": no message box", boxes.Seen(), 0L);
-  CheckEq(what + ": no tray icon left (icons in the tray)", TrayIcons(), traysBefore);
 }
 
 E2E_SCENARIO(StressExit, "stress.exit") {
@@ -611,11 +627,17 @@ E2E_SCENARIO(StressExit, "stress.exit") {
     int before = TrayIcons();
     Require("a target's tray icon is added", probe.Command("tray-add " + std::to_string(Target::Handle(w))) == 1);
     Check("the tray shows one more icon", WaitFor([&] { return TrayIcons() == before + 1; }, 2000));
+    // The icon of a killed program lingers until the tray notices that its
+    // window is gone, so a count read as soon as a process ends tells
+    // whether the process removed its icon itself.
     probe.Proc().Kill();
     probe.Proc().WaitEnd(5000);
-    WaitFor([] { return false; }, 1000);
-    Note("tray icons 1 s after a program with an icon was killed: " + std::to_string(TrayIcons()) +
-         " (before it added one: " + std::to_string(before) + ")");
+    DWORD ended = GetTickCount();
+    int atEnd = TrayIcons();
+    WaitFast([&] { return TrayIcons() == before; }, 5000);
+    Note("a killed program's icon: " + std::to_string(atEnd - before) + " left as it ended, gone " +
+         std::to_string(GetTickCount() - ended) + " ms later");
+    Check("the tray observer sees an icon its program did not remove", atEnd == before + 1);
   }
   {
     const std::string what = "close while About is open";
