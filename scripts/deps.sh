@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-i686
   wine wine32:i386 wine64 fonts-wine
   xvfb xdotool x11-utils imagemagick
+  libx11-dev
 )
 
 missing=()

@@ -50,13 +50,16 @@ vx_start_xvfb() {
 # otherwise waits about 2 s for one at every hide or destroy of a top-level
 # window.
 vx_make_prefix() {
-  local stamp="$WINEPREFIX/.vx-ready"
+  local stamp="$WINEPREFIX/.vx-ready-2"
   [[ -e $stamp ]] && return 0
   vx_log "creating $WINEPREFIX (once)"
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # A program that crashes ends at once instead of waiting in winedbg's
+  # dialog on a display nobody looks at.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
   touch "$stamp"
 }
