@@ -8,6 +8,7 @@
 // bench/stress_churn.sh asks for 10,000.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -393,13 +394,23 @@ E2E_SCENARIO(StressChurn, "stress.churn") {
 
 // ---------------------------------------------------------------- handles
 
-// One terminate on a freshly spawned target, answered Yes and OK.
-bool TerminateSpawned(const Vantorix& app, const Target& target, int n) {
-  std::string title = "Victim " + std::to_string(n);
-  LRESULT pid = target.Command("spawn open " + title);
-  if (pid <= 0) return false;
-  if (!WaitTopLevel(static_cast<DWORD>(pid), "", title, true, 5000)) return false;
-  if (!ConfirmedRebuild(app, false)) return false;
+// Spawns targets with one titled window each, all at once (Wine starts
+// processes slowly, in parallel far faster), and waits for their windows.
+std::vector<std::string> SpawnVictims(const Target& target, int first, int count) {
+  std::vector<std::pair<DWORD, std::string>> spawned;
+  for (int n = first; n < first + count; ++n) {
+    std::string title = "Victim " + std::to_string(n);
+    LRESULT pid = target.Command("spawn open " + title);
+    if (pid > 0) spawned.emplace_back(static_cast<DWORD>(pid), title);
+  }
+  std::vector<std::string> titles;
+  for (const auto& [pid, title] : spawned)
+    if (WaitTopLevel(pid, "", title, true, 10000)) titles.push_back(title);
+  return titles;
+}
+
+// Terminate on the row with this title, answered Yes and then OK.
+bool TerminateRow(const Vantorix& app, const std::string& title) {
   if (!Select(app, app.RowOf(title))) return false;
   PostMenu(app.Main(), ui::kMnuTerminate);
   auto question = WaitMessageBox(app.Pid(), 3000);
@@ -407,6 +418,16 @@ bool TerminateSpawned(const Vantorix& app, const Target& target, int n) {
   auto result = WaitMessageBox(app.Pid(), 3000);
   if (!result || result->text != "Specified Process has been removed") return false;
   return AnswerMessageBox(result->hwnd, IDOK, 3000);
+}
+
+int TerminateSpawned(const Vantorix& app, const Target& target, int first, int count) {
+  int done = 0;
+  for (int batch = first; batch < first + count; batch += 10) {
+    std::vector<std::string> titles = SpawnVictims(target, batch, std::min(10, first + count - batch));
+    if (!ConfirmedRebuild(app, false)) continue;
+    for (const std::string& title : titles) done += TerminateRow(app, title) ? 1 : 0;
+  }
+  return done;
 }
 
 E2E_SCENARIO(StressHandles, "stress.handles") {
@@ -420,7 +441,7 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   // One of each first: the first message box and the first of each call
   // load what the program keeps for its whole run.
   for (int i = 0; i < 20; ++i) ConfirmedRebuild(app, i % 2 == 1);
-  TerminateSpawned(app, target, 0);
+  TerminateSpawned(app, target, 0, 1);
   long before = HandleCount(app.Pid());
 
   int rebuilds = 0;
@@ -440,18 +461,18 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   for (int i = 0; i < 100; ++i) {
     if (Select(app, rowA())) {
       PostMenu(main, ui::kMnuSwitch);
-      if (WaitFor([&] { return GetForegroundWindow() == windowA || TopLevelZOrder().front() == windowA; }, 2000)) ++switched;
+      if (WaitFast([&] { return GetForegroundWindow() == windowA || TopLevelZOrder().front() == windowA; }, 2000)) ++switched;
     }
     Select(app, rowA());
     PostMenu(main, ui::kMnuMinimize);
-    if (WaitFor([&] { return IsIconic(windowA) != FALSE; }, 2000)) ++minimized;
+    if (WaitFast([&] { return IsIconic(windowA) != FALSE; }, 2000)) ++minimized;
     Select(app, rowA());
     PostMenu(main, ui::kMnuRestore);
-    if (WaitFor([&] { return IsIconic(windowA) == FALSE; }, 2000)) ++restored;
+    if (WaitFast([&] { return IsIconic(windowA) == FALSE; }, 2000)) ++restored;
     if (Select(app, rowA())) {
       PostMenu(main, priorityMenus[i % 4]);
       // The command ends with a rebuild, which clears the selection.
-      if (WaitFor([&] { return ListCurSel(app.List()) == -1 && FactsOf(target.Pid()).priorityClass == priorityClasses[i % 4]; }, 3000))
+      if (WaitFast([&] { return ListCurSel(app.List()) == -1 && FactsOf(target.Pid()).priorityClass == priorityClasses[i % 4]; }, 3000))
         ++prioritised;
     }
     if (Select(app, 0)) {
@@ -460,7 +481,7 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
     }
   }
   DWORD t2 = GetTickCount();
-  for (int i = 1; i <= 100; ++i) terminated += TerminateSpawned(app, target, i) ? 1 : 0;
+  terminated = TerminateSpawned(app, target, 1, 100);
   Note("500 window, priority and refresh commands took " + std::to_string(t2 - t1) +
        " ms, 100 terminates " + std::to_string(GetTickCount() - t2) + " ms");
   CheckEq("100 switches", switched, 100);
