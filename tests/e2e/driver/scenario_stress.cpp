@@ -345,6 +345,14 @@ bool HasValue(const char* key, const char* value) {
   return found;
 }
 
+// A target's window by title; the target opens its windows on its own
+// after its control window appears, so this waits for it.
+HWND TargetWindow(const Target& target, const std::string& title) {
+  HWND w = WaitTopLevel(target.Pid(), "", title, true, 5000);
+  Require("target window \"" + title + "\" shows", w != nullptr);
+  return w;
+}
+
 bool AnswerAny(DWORD pid, int button) {
   auto box = WaitMessageBox(pid, 3000);
   return box && AnswerMessageBox(box->hwnd, button, 3000);
@@ -456,8 +464,7 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   const int priorityMenus[4] = {ui::kMnuIdle, ui::kMnuHigh, ui::kMnuRealtime, ui::kMnuNormal};
   const DWORD priorityClasses[4] = {IDLE_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, REALTIME_PRIORITY_CLASS,
                                     NORMAL_PRIORITY_CLASS};
-  HWND windowA = FindTopLevel(target.Pid(), "", "Handles A", true).empty()
-                     ? nullptr : FindTopLevel(target.Pid(), "", "Handles A", true).front();
+  HWND windowA = TargetWindow(target, "Handles A");
   for (int i = 0; i < 100; ++i) {
     if (Select(app, rowA())) {
       PostMenu(main, ui::kMnuSwitch);
@@ -528,7 +535,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   Vantorix app = Vantorix::Launch();
   HWND main = app.Main();
   Require("target rows appear", app.WaitRow("Reentry A", 5000));
-  HWND other = FindTopLevel(target.Pid(), "", "Reentry B", true).front();
+  HWND other = TargetWindow(target, "Reentry B");
 
   {  // The terminate question, answered Yes after a rebuild during it.
     const std::string what = "terminate question";
@@ -644,7 +651,7 @@ void CheckExited(const std::string& what, Vantorix& app, int traysBefore, BoxWat
 E2E_SCENARIO(StressExit, "stress.exit") {
   {  // The observer: an icon whose program ends without removing it stays.
     Target probe = Target::Launch("open Tray probe");
-    HWND w = FindTopLevel(probe.Pid(), "", "Tray probe", true).front();
+    HWND w = TargetWindow(probe, "Tray probe");
     int before = TrayIcons();
     Require("a target's tray icon is added", probe.Command("tray-add " + std::to_string(Target::Handle(w))) == 1);
     Check("the tray shows one more icon", WaitFor([&] { return TrayIcons() == before + 1; }, 2000));
