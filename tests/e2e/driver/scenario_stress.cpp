@@ -536,6 +536,8 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   HWND main = app.Main();
   Require("target rows appear", app.WaitRow("Reentry A", 5000));
   HWND other = TargetWindow(target, "Reentry B");
+  // The same watcher that must see no box in the churn sees these.
+  BoxWatch boxes(app.Pid());
 
   {  // The terminate question, answered Yes after a rebuild during it.
     const std::string what = "terminate question";
@@ -633,6 +635,8 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     CheckAfterBox(what, app);
   }
   Check("Vantorix still runs", app.Proc().Running());
+  boxes.Stop();
+  Check("the box watcher saw all seven boxes", boxes.Seen() == 7, std::to_string(boxes.Seen()));
   target.Command("close-all");
   app.ExitByMenu(5000);
 }
