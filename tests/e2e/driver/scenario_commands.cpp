@@ -60,18 +60,6 @@ std::string WinPath(const std::string& unixPath) {
   return p;
 }
 
-std::string ReadText(const std::string& winPath) {
-  std::string text;
-  HANDLE f = CreateFileA(winPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return text;
-  char buffer[512];
-  DWORD n = 0;
-  while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
-  CloseHandle(f);
-  return text;
-}
-
 bool WriteText(const std::string& winPath, const std::string& text) {
   HANDLE f = CreateFileA(winPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -97,18 +97,6 @@ std::string ExeDir() {
   return cut == std::string::npos ? std::string(".") : exe.substr(0, cut);
 }
 
-std::string ReadText(const std::string& winPath) {
-  std::string text;
-  HANDLE f = CreateFileA(winPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return text;
-  char buffer[512];
-  DWORD n = 0;
-  while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
-  CloseHandle(f);
-  return text;
-}
-
 bool Exists(const std::string& winPath) {
   return GetFileAttributesA(winPath.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

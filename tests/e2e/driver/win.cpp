@@ -391,4 +391,16 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
+std::string ReadText(const std::string& winPath) {
+  std::string text;
+  HANDLE f = ::CreateFileA(winPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return text;
+  char buffer[512];
+  DWORD n = 0;
+  while (::ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+  ::CloseHandle(f);
+  return text;
+}
+
 }  // namespace e2e

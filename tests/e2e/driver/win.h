@@ -125,4 +125,7 @@ std::string ScreenshotRect(const std::string& name, RECT screen);
 
 std::string Hex(uint32_t value);
 
+// The whole content of a file (Windows path); empty when it cannot be read.
+std::string ReadText(const std::string& winPath);
+
 }  // namespace e2e
