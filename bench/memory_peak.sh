@@ -5,22 +5,17 @@
 # has started and rebuilt its list 20 times; /proc VmHWM of the same Wine
 # processes is printed beside it. Goal: Vantorix <= 1.2 x the empty window.
 #
-# Two baselines: empty_window.exe as the cross build links it (with the
-# benchmark libraries, so it also imports shell32 and comctl32), and
-# empty_window_plain.exe, the same source linked with user32 and gdi32
-# only, built here.
+# Two baselines: empty_window.exe, an empty window linked with user32 and
+# gdi32 only, and empty_window_manifest.exe, the same program carrying
+# Vantorix's manifest and one text box and one button (with the manifest's
+# common-controls 6 dependency, creating them loads comctl32).
 #   bench/memory_peak.sh   (VX_CROSS_DIR: the cross build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cross_dir=${VX_CROSS_DIR:-$root/build/cross}
-for f in vantorix.exe perf_probe.exe empty_window.exe; do
+for f in vantorix.exe perf_probe.exe empty_window.exe empty_window_manifest.exe; do
   [[ -f $cross_dir/$f ]] || { echo "memory_peak: $cross_dir/$f is not built (scripts/build.sh cross)" >&2; exit 1; }
 done
-plain="$cross_dir/empty_window_plain.exe"
-if [[ ! -f $plain || $root/bench/win32/empty_window.cpp -nt $plain ]]; then
-  i686-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -static -mconsole \
-    -o "$plain" "$root/bench/win32/empty_window.cpp" -luser32 -lgdi32
-fi
 source "$root/scripts/wine_env.sh"
 vx_wine_up "$cross_dir"
 
@@ -37,7 +32,7 @@ vmhwm() {  # Linux pid of this prefix's Wine process named $1 -> VmHWM kB
   echo "?"
 }
 
-for baseline in empty_window.exe empty_window_plain.exe; do
+for baseline in empty_window.exe empty_window_manifest.exe; do
   echo "baseline $baseline"
   log=$(mktemp)
   VX_PERF_HOLD_MS=3000 wine "$cross_dir/perf_probe.exe" memory \

@@ -33,10 +33,10 @@ vx_cpu=$(awk '/vantorix.exe/ {print $2; exit}' "$logs/idle")
 tm_cpu=$(awk '/taskmgr.exe/ {print $2; exit}' "$logs/idle")
 cpu_ratio=$(awk '/vantorix \/ taskmgr/ {print $5; exit}' "$logs/idle")
 start=$(field start_median_ms "$logs/start")
-mem_plain=$(awk '/baseline empty_window_plain/ {f = 1} f && $1 == "memory_ratio" {print $2; exit}' "$logs/memory")
-mem_linked=$(awk '/baseline empty_window.exe/ {f = 1} f && $1 == "memory_ratio" {print $2; exit}' "$logs/memory")
-vx_kb=$(awk '/baseline empty_window_plain/ {f = 1} f && $1 == "vantorix_peak_ws_kb" {print $2; exit}' "$logs/memory")
-ew_kb=$(awk '/baseline empty_window_plain/ {f = 1} f && $1 == "empty_window_peak_ws_kb" {print $2; exit}' "$logs/memory")
+mem_plain=$(awk '/baseline empty_window.exe/ {f = 1} f && $1 == "memory_ratio" {print $2; exit}' "$logs/memory")
+mem_manifest=$(awk '/baseline empty_window_manifest/ {f = 1} f && $1 == "memory_ratio" {print $2; exit}' "$logs/memory")
+vx_kb=$(awk '/baseline empty_window.exe/ {f = 1} f && $1 == "vantorix_peak_ws_kb" {print $2; exit}' "$logs/memory")
+ew_kb=$(awk '/baseline empty_window.exe/ {f = 1} f && $1 == "empty_window_peak_ws_kb" {print $2; exit}' "$logs/memory")
 
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { if (v == "") print "n/a"; else print (v + 0 <= g + 0 ? "met" : "MISSED") }'; }
 echo
@@ -49,5 +49,5 @@ printf '%-34s %-34s %-10s %s\n' "rebuild, 200 windows" "${a:-?} ms vs floor ${b:
 printf '%-34s %-34s %-10s %s\n' "idle CPU over 20 s" "${vx_cpu:-?} s vs taskmgr ${tm_cpu:-?} s = ${cpu_ratio:-?}" "<= 0.2" "$(verdict "${cpu_ratio:-}" 0.2)"
 printf '%-34s %-34s %-10s %s\n' "start, key to filled list" "${start:-?} ms (median of 7)" "<= 150" "$(verdict "${start:-}" 150)"
 printf '%-34s %-34s %-10s %s\n' "peak working set vs plain window" "${vx_kb:-?} kB vs ${ew_kb:-?} kB = ${mem_plain:-?}" "<= 1.2" "$(verdict "${mem_plain:-}" 1.2)"
-printf '%-34s %-34s %-10s %s\n' "  vs window with the same DLLs" "${mem_linked:-?}" "" ""
+printf '%-34s %-34s %-10s %s\n' "  vs window with the same manifest" "${mem_manifest:-?}" "<= 1.2" "$(verdict "${mem_manifest:-}" 1.2)"
 rm -rf "$logs"

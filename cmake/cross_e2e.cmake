@@ -27,6 +27,17 @@ vx_glob(bench_win32_srcs ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
 list(FILTER bench_win32_srcs EXCLUDE REGEX "/win_main\\.cpp$")
 foreach(src ${bench_srcs})
   get_filename_component(name ${src} NAME_WE)
+  if(name STREQUAL "empty_window")
+    # The memory baselines: an empty window and nothing else, and the same
+    # window with the program's manifest (common controls 6) and a list box
+    # and a text box and a button, which make that manifest load comctl32.
+    add_executable(empty_window ${src})
+    target_link_libraries(empty_window PRIVATE user32 gdi32)
+    add_executable(empty_window_manifest ${src} ${PROJECT_SOURCE_DIR}/bench/win32/empty_window_manifest.rc)
+    target_compile_definitions(empty_window_manifest PRIVATE VX_WITH_CONTROLS)
+    target_link_libraries(empty_window_manifest PRIVATE user32 gdi32)
+    continue()
+  endif()
   add_executable(${name} ${src} ${bench_win32_srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE vx_app comctl32 user32 gdi32 shell32 advapi32 psapi)
