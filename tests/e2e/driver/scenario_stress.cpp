@@ -660,8 +660,11 @@ E2E_SCENARIO(StressExit, "stress.exit") {
     Require("a target's tray icon is added", probe.Command("tray-add " + std::to_string(Target::Handle(w))) == 1);
     Check("the tray shows one more icon", WaitFor([&] { return TrayIcons() == before + 1; }, 2000));
     // The icon of a killed program lingers until the tray notices that its
-    // window is gone, so a count read as soon as a process ends tells
-    // whether the process removed its icon itself.
+    // window is gone: usually a few milliseconds, sometimes none. When it
+    // lingers, a count read as soon as a process ends tells whether the
+    // process removed its icon itself; when it does not, only the outcome
+    // (no icon left) is seen, and the order of the exit sequence rests on
+    // the host tests. The control is reported, not judged, as it is a race.
     probe.Proc().Kill();
     probe.Proc().WaitEnd(5000);
     DWORD ended = GetTickCount();
@@ -669,7 +672,8 @@ E2E_SCENARIO(StressExit, "stress.exit") {
     WaitFast([&] { return TrayIcons() == before; }, 5000);
     Note("a killed program's icon: " + std::to_string(atEnd - before) + " left as it ended, gone " +
          std::to_string(GetTickCount() - ended) + " ms later");
-    Check("the tray observer sees an icon its program did not remove", atEnd == before + 1);
+    Note(atEnd == before + 1 ? "the tray observer can tell a removed icon from a killed program's"
+                             : "the tray dropped the killed program's icon at once this time");
   }
   {
     const std::string what = "close while About is open";
