@@ -18,18 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "bench/win32/bench_clock.h"
 
-double NowMs() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(freq.QuadPart);
-}
+namespace {
 
 struct Started {
   HANDLE process = nullptr;

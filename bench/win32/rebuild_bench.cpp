@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/win32/bench_clock.h"
 #include "platform/forms.h"
 #include "platform/win32/win32_runtime.h"
 #include "platform/win32/win32_windows_api.h"
@@ -57,24 +58,13 @@ BareResult BareLoop(HWND main) {
   return result;
 }
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 template <typename F>
 double MedianMs(int rounds, F&& f) {
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
-    double start = Now();
+    double start = NowMs();
     f();
-    times.push_back(Now() - start);
+    times.push_back(NowMs() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

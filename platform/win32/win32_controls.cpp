@@ -15,18 +15,6 @@ namespace platform::win32 {
 
 namespace {
 
-bool TakesFocus(const ControlSpec& spec) {
-  switch (spec.kind) {
-    case ControlKind::TextBox:
-    case ControlKind::ListBox:
-    case ControlKind::CommandButton:
-    case ControlKind::PictureBox:
-      return spec.tabIndex >= 0;
-    default:
-      return false;
-  }
-}
-
 bool HasWindow(ControlKind kind) { return kind != ControlKind::Line && kind != ControlKind::Timer; }
 
 }  // namespace
@@ -243,14 +231,9 @@ int Win32Form::ControlTop(int control) const {
 // ---------------------------------------------------------------- control messages
 
 void Win32Form::RaiseMouseUp(int control, int button, WPARAM wParam, LPARAM lParam) {
-  const ScreenMetrics& m = runtime_.Metrics();
-  int shift = 0;
-  if (wParam & MK_SHIFT) shift |= 1;
-  if (wParam & MK_CONTROL) shift |= 2;
-  if (::GetKeyState(VK_MENU) < 0) shift |= 4;
-  float x = static_cast<float>(GET_X_LPARAM(lParam)) * m.TwipsPerPixelX();
-  float y = static_cast<float>(GET_Y_LPARAM(lParam)) * m.TwipsPerPixelY();
-  Guarded([&] { events_.Control_MouseUp(control, button, shift, x, y); });
+  TwipsPoint at = PointInTwips(lParam);
+  int shift = ShiftState(wParam);
+  Guarded([&] { events_.Control_MouseUp(control, button, shift, at.x, at.y); });
 }
 
 LRESULT CALLBACK Win32Form::ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam,

@@ -18,14 +18,6 @@ Win32Form* FormFromWindow(HWND hwnd) {
   return reinterpret_cast<Win32Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
-int ShiftState(WPARAM keys) {
-  int shift = 0;
-  if (keys & MK_SHIFT) shift |= 1;
-  if (keys & MK_CONTROL) shift |= 2;
-  if (::GetKeyState(VK_MENU) < 0) shift |= 4;
-  return shift;
-}
-
 int ButtonState(WPARAM keys) {
   int button = 0;
   if (keys & MK_LBUTTON) button |= 1;
@@ -35,6 +27,32 @@ int ButtonState(WPARAM keys) {
 }
 
 }  // namespace
+
+bool Win32Form::TakesFocus(const ControlSpec& spec) {
+  switch (spec.kind) {
+    case ControlKind::TextBox:
+    case ControlKind::ListBox:
+    case ControlKind::CommandButton:
+    case ControlKind::PictureBox:
+      return spec.tabIndex >= 0;
+    default:
+      return false;
+  }
+}
+
+int Win32Form::ShiftState(WPARAM keys) {
+  int shift = 0;
+  if (keys & MK_SHIFT) shift |= 1;
+  if (keys & MK_CONTROL) shift |= 2;
+  if (::GetKeyState(VK_MENU) < 0) shift |= 4;
+  return shift;
+}
+
+Win32Form::TwipsPoint Win32Form::PointInTwips(LPARAM lParam) const {
+  const ScreenMetrics& m = runtime_.Metrics();
+  return {static_cast<float>(GET_X_LPARAM(lParam)) * m.TwipsPerPixelX(),
+          static_cast<float>(GET_Y_LPARAM(lParam)) * m.TwipsPerPixelY()};
+}
 
 // ---------------------------------------------------------------- making
 
@@ -57,10 +75,7 @@ Win32Form::Win32Form(Win32Runtime& runtime, const FormSpec& spec, FormEvents& ev
   // Tab order: the focusable controls by their place in it.
   std::vector<const Control*> focusable;
   for (const Control& c : controls_) {
-    if (c.spec.tabIndex >= 0 && c.spec.kind != ControlKind::Line &&
-        c.spec.kind != ControlKind::Timer && c.spec.kind != ControlKind::Label &&
-        c.spec.kind != ControlKind::Frame && c.spec.kind != ControlKind::Image)
-      focusable.push_back(&c);
+    if (TakesFocus(c.spec)) focusable.push_back(&c);
   }
   std::stable_sort(focusable.begin(), focusable.end(), [](const Control* a, const Control* b) {
     return a->spec.tabIndex < b->spec.tabIndex;
@@ -381,14 +396,15 @@ bool Win32Form::OnActivate(WPARAM wParam) {
     return false;
   }
   if (HIWORD(wParam)) return true;  // activated while minimized: no focus to give
-  if (!HasFocusableControl()) return false;  // the window takes the focus itself
-  if (HWND target = FocusTarget()) ::SetFocus(target);
+  HWND target = FocusTarget();
+  if (!target) return false;  // the window takes the focus itself
+  ::SetFocus(target);
   return true;
 }
 
 void Win32Form::OnSetFocus() {
-  if (HasFocusableControl()) {
-    if (HWND target = FocusTarget()) ::SetFocus(target);
+  if (HWND target = FocusTarget()) {
+    ::SetFocus(target);
     return;
   }
   Guarded([this] { events_.Form_GotFocus(); });
@@ -410,11 +426,9 @@ HWND Win32Form::FocusTarget() const {
 }
 
 void Win32Form::OnMouseMove(WPARAM wParam, LPARAM lParam) {
-  const ScreenMetrics& m = runtime_.Metrics();
-  float x = static_cast<float>(GET_X_LPARAM(lParam)) * m.TwipsPerPixelX();
-  float y = static_cast<float>(GET_Y_LPARAM(lParam)) * m.TwipsPerPixelY();
+  TwipsPoint at = PointInTwips(lParam);
   int button = ButtonState(wParam), shift = ShiftState(wParam);
-  Guarded([&] { events_.Form_MouseMove(button, shift, x, y); });
+  Guarded([&] { events_.Form_MouseMove(button, shift, at.x, at.y); });
 }
 
 void Win32Form::OnTimer(WPARAM id) {

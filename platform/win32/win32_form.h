@@ -95,6 +95,15 @@ class Win32Form : public Form {
 
   static LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
+  // A control with a window that can take the focus and a place in the Tab order.
+  static bool TakesFocus(const ControlSpec& spec);
+  // The shift argument of the mouse events: 1 Shift, 2 Ctrl, 4 Alt.
+  static int ShiftState(WPARAM keys);
+  // A mouse message's point in twips.
+  struct TwipsPoint {
+    float x, y;
+  };
+  TwipsPoint PointInTwips(LPARAM lParam) const;
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleFrameMessage(Control& frame, HWND hwnd, UINT message, WPARAM wParam,
