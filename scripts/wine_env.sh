@@ -9,7 +9,8 @@
 #
 # VX_USE_DISPLAY=1 keeps the caller's $DISPLAY instead of starting Xvfb.
 # VX_XVFB_FIRST (default 80) is the first display number tried; :71 is
-# never used (another bench owns it).
+# never used (another bench owns it). VX_XVFB_SCREEN (default 1024x768x24)
+# is the screen's size and depth.
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -27,7 +28,7 @@ vx_start_xvfb() {
   for (( ; n < last; n++ )); do
     [[ $n -eq 71 ]] && continue
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${VX_XVFB_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
     local pid=$!
     local i
     for (( i = 0; i < 100; i++ )); do
