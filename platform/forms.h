@@ -131,14 +131,19 @@ class FormEvents {
 class ListBox {
  public:
   virtual ~ListBox() = default;
-  virtual void AddItem(const std::string& text) = 0;
+  // Appends an item; returns its index, or -1 when the list refuses it
+  // (a list box out of memory), in which case nothing was added.
+  virtual int32_t AddItem(const std::string& text) = 0;
+  // Removes one item; the items after it move up by one.
+  virtual void RemoveItem(int32_t index) = 0;
   virtual void Clear() = 0;  // raises no event; no row is selected afterwards
   virtual int32_t ListCount() const = 0;
   virtual int32_t NewIndex() const = 0;  // index of the last appended item, -1 for none
   virtual int32_t ListIndex() const = 0;  // selected index, -1 for none
   virtual void SetListIndex(int32_t index) = 0;  // raises the list's Click
   virtual int32_t ItemData(int32_t index) const = 0;
-  virtual void SetItemData(int32_t index, int32_t value) = 0;
+  // False when the list refused it (no item at that index).
+  virtual bool SetItemData(int32_t index, int32_t value) = 0;
   virtual std::string List(int32_t index) const = 0;  // text of an item
   // Off while the list is refilled (nothing is drawn); on again repaints it once.
   virtual void SetRedraw(bool on) = 0;

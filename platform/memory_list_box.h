@@ -16,14 +16,15 @@ class MemoryListBox : public ListBox {
   // `onClick` runs whenever SetListIndex is called (the list's Click event).
   explicit MemoryListBox(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
 
-  void AddItem(const std::string& text) override;
+  int32_t AddItem(const std::string& text) override;
+  void RemoveItem(int32_t index) override;
   void Clear() override;
   int32_t ListCount() const override { return static_cast<int32_t>(items_.size()); }
   int32_t NewIndex() const override { return newIndex_; }
   int32_t ListIndex() const override { return listIndex_; }
   void SetListIndex(int32_t index) override;
   int32_t ItemData(int32_t index) const override;
-  void SetItemData(int32_t index, int32_t value) override;
+  bool SetItemData(int32_t index, int32_t value) override;
   std::string List(int32_t index) const override;
   void SetRedraw(bool on) override { redraw_ = on; }
 

@@ -92,6 +92,8 @@ class WindowsApi {
   virtual int32_t GetPriorityClass(int32_t process) = 0;
   virtual int32_t SetPriorityClass(int32_t process, int32_t priorityClass) = 0;
   virtual int32_t TerminateProcess(int32_t process, int32_t exitCode) = 0;
+  // The identifier of Vantorix's own process.
+  virtual int32_t GetCurrentProcessId() = 0;
 
   // Shell
   virtual int32_t Shell_NotifyIconA(int32_t message, const NotifyIconData& data) = 0;

@@ -230,8 +230,17 @@ int Win32Form::ControlTop(int control) const {
 
 // ---------------------------------------------------------------- control messages
 
-void Win32Form::RaiseMouseUp(int control, int button, WPARAM wParam, LPARAM lParam) {
-  TwipsPoint at = PointInTwips(lParam);
+void Win32Form::RaiseMouseUp(HWND hwnd, int control, int button, WPARAM wParam, LPARAM lParam) {
+  // The message's point is in the control's client area, inside its border;
+  // the event measures from the control's outer corner, where it was placed.
+  POINT client{0, 0};
+  ::ClientToScreen(hwnd, &client);
+  RECT outer{};
+  ::GetWindowRect(hwnd, &outer);
+  const ScreenMetrics& m = runtime_.Metrics();
+  const TwipsPoint inside = PointInTwips(lParam);
+  const TwipsPoint at{inside.x + static_cast<float>(client.x - outer.left) * m.TwipsPerPixelX(),
+                      inside.y + static_cast<float>(client.y - outer.top) * m.TwipsPerPixelY()};
   int shift = ShiftState(wParam);
   Guarded([&] { events_.Control_MouseUp(control, button, shift, at.x, at.y); });
 }
@@ -278,7 +287,7 @@ LRESULT Win32Form::HandleControlMessage(Control& control, HWND hwnd, UINT messag
     case WM_MBUTTONUP: {
       LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
       int button = message == WM_LBUTTONUP ? 1 : message == WM_RBUTTONUP ? 2 : 4;
-      RaiseMouseUp(id, button, wParam, lParam);
+      RaiseMouseUp(hwnd, id, button, wParam, lParam);
       return result;
     }
     default:
@@ -386,10 +395,19 @@ void Win32ListBox::Attach(HWND hwnd) {
   newIndex_ = -1;
 }
 
-void Win32ListBox::AddItem(const std::string& text) {
-  if (!hwnd_) return;
+int32_t Win32ListBox::AddItem(const std::string& text) {
+  if (!hwnd_) return -1;
+  // LB_ERR or LB_ERRSPACE (both negative): the list added nothing.
   LRESULT index = ::SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  if (index >= 0) newIndex_ = static_cast<int32_t>(index);
+  if (index < 0) return -1;
+  newIndex_ = static_cast<int32_t>(index);
+  return newIndex_;
+}
+
+void Win32ListBox::RemoveItem(int32_t index) {
+  if (!hwnd_) return;
+  ::SendMessageA(hwnd_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  newIndex_ = -1;
 }
 
 void Win32ListBox::Clear() {
@@ -420,10 +438,10 @@ int32_t Win32ListBox::ItemData(int32_t index) const {
   return data == LB_ERR ? 0 : static_cast<int32_t>(data);
 }
 
-void Win32ListBox::SetItemData(int32_t index, int32_t value) {
-  if (!hwnd_) return;
-  ::SendMessageA(hwnd_, LB_SETITEMDATA, static_cast<WPARAM>(index),
-                 static_cast<LPARAM>(static_cast<intptr_t>(value)));
+bool Win32ListBox::SetItemData(int32_t index, int32_t value) {
+  if (!hwnd_) return false;
+  return ::SendMessageA(hwnd_, LB_SETITEMDATA, static_cast<WPARAM>(index),
+                        static_cast<LPARAM>(static_cast<intptr_t>(value))) != LB_ERR;
 }
 
 std::string Win32ListBox::List(int32_t index) const {

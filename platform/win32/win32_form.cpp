@@ -202,25 +202,34 @@ void Win32Form::Show() {
       loaded_ = true;
       events_.Form_Load();
     } catch (...) {
+      // A load that failed part-way leaves what it made: a window that was
+      // made stays loaded, and the next Show completes its first showing.
       loading_ = false;
+      if (!loaded_ && hwnd_) {
+        // Its controls could not all be made: no half-built window stays.
+        ::DestroyWindow(hwnd_);
+        ReleaseWindow();
+      }
       throw;
     }
     loading_ = false;
     if (!loaded_ || !hwnd_) return;  // Form_Load unloaded it
-    PlaceAtFirstShowing();
+  }
+  if (firstShown_) {
     ::ShowWindow(hwnd_, SW_SHOW);
     BringToFront();
-    RECT client;
-    ::GetClientRect(hwnd_, &client);
-    lastSizeType_ = ::IsIconic(hwnd_) ? SIZE_MINIMIZED : SIZE_RESTORED;
-    lastWidth_ = client.right;
-    lastHeight_ = client.bottom;
-    firstShown_ = true;
-    events_.Form_Resize();
     return;
   }
+  PlaceAtFirstShowing();
   ::ShowWindow(hwnd_, SW_SHOW);
   BringToFront();
+  RECT client;
+  ::GetClientRect(hwnd_, &client);
+  lastSizeType_ = ::IsIconic(hwnd_) ? SIZE_MINIMIZED : SIZE_RESTORED;
+  lastWidth_ = client.right;
+  lastHeight_ = client.bottom;
+  firstShown_ = true;
+  events_.Form_Resize();
 }
 
 void Win32Form::BringToFront() {

@@ -25,14 +25,15 @@ class Win32ListBox : public ListBox {
   Win32ListBox(Win32Form& form, int control) : form_(form), control_(control) {}
 
   void Attach(HWND hwnd);
-  void AddItem(const std::string& text) override;
+  int32_t AddItem(const std::string& text) override;
+  void RemoveItem(int32_t index) override;
   void Clear() override;
   int32_t ListCount() const override;
   int32_t NewIndex() const override { return newIndex_; }
   int32_t ListIndex() const override;
   void SetListIndex(int32_t index) override;
   int32_t ItemData(int32_t index) const override;
-  void SetItemData(int32_t index, int32_t value) override;
+  bool SetItemData(int32_t index, int32_t value) override;
   std::string List(int32_t index) const override;
   void SetRedraw(bool on) override;
 
@@ -130,7 +131,7 @@ class Win32Form : public Form {
   void OnMouseMove(WPARAM wParam, LPARAM lParam);
   void OnTimer(WPARAM id);
   LRESULT OnGetDefId();
-  void RaiseMouseUp(int control, int button, WPARAM wParam, LPARAM lParam);
+  void RaiseMouseUp(HWND hwnd, int control, int button, WPARAM wParam, LPARAM lParam);
 
   Control* Find(int id);
   const Control* Find(int id) const;

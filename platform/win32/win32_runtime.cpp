@@ -81,9 +81,22 @@ std::unique_ptr<Form> Win32Runtime::CreateForm(const FormSpec& spec, FormEvents&
 
 int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
   // No owner and task-modal: every window of the program is disabled while
-  // it waits, yet they all still paint.
-  return ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),
-                       static_cast<UINT>(style) | MB_TASKMODAL);
+  // it waits, yet they all still paint. A box with no owner hands the
+  // activation back to nobody when it closes, so the window that was
+  // active (and the control that had the keyboard) get it back here;
+  // otherwise no key reaches the program until the user clicks.
+  HWND active = ::GetActiveWindow();
+  HWND focus = ::GetFocus();
+  int answer = ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),
+                             static_cast<UINT>(style) | MB_TASKMODAL);
+  if (active && ::IsWindow(active) && ::IsWindowVisible(active) && ::IsWindowEnabled(active)) {
+    ::SetForegroundWindow(active);
+    ::SetActiveWindow(active);
+    if (focus && ::IsWindow(focus) && ::IsChild(active, focus) && ::IsWindowVisible(focus) &&
+        ::IsWindowEnabled(focus))
+      ::SetFocus(focus);
+  }
+  return answer;
 }
 
 void Win32Runtime::Beep() {
@@ -95,6 +108,9 @@ void Win32Runtime::End() { ::ExitProcess(0); }
 
 void Win32Runtime::Shell(const std::string& path, int32_t windowStyle) {
   if (path.empty()) throw RuntimeError("Shell: no program file");
+  // A text with a NUL in it names no file: the system would see only the
+  // part before the NUL, which is another file.
+  if (path.find('\0') != std::string::npos) throw RuntimeError("Shell: bad file name");
   // The path names the program whole: it is the application name, never
   // split at blanks, and the command line carries it quoted with no arguments.
   std::string commandLine = "\"" + path + "\"";
@@ -114,6 +130,7 @@ void Win32Runtime::Shell(const std::string& path, int32_t windowStyle) {
 
 std::string Win32Runtime::Dir(const std::string& path) {
   if (path.empty()) return {};
+  if (path.find('\0') != std::string::npos) throw RuntimeError("Dir: bad file name");
   DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = ::GetLastError();

@@ -116,6 +116,10 @@ int32_t Win32WindowsApi::TerminateProcess(int32_t process, int32_t exitCode) {
   return ::TerminateProcess(ToHandle<HANDLE>(process), static_cast<UINT>(exitCode));
 }
 
+int32_t Win32WindowsApi::GetCurrentProcessId() {
+  return static_cast<int32_t>(::GetCurrentProcessId());
+}
+
 int32_t Win32WindowsApi::Shell_NotifyIconA(int32_t message, const NotifyIconData& data) {
   // The original 88-byte record: the shell reads no further than cbSize.
   NOTIFYICONDATAA native{};

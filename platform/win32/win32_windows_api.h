@@ -26,6 +26,7 @@ class Win32WindowsApi : public WindowsApi {
   int32_t GetPriorityClass(int32_t process) override;
   int32_t SetPriorityClass(int32_t process, int32_t priorityClass) override;
   int32_t TerminateProcess(int32_t process, int32_t exitCode) override;
+  int32_t GetCurrentProcessId() override;
 
   int32_t Shell_NotifyIconA(int32_t message, const NotifyIconData& data) override;
 

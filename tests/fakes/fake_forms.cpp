@@ -24,9 +24,13 @@ void FakeListBox::Log(const std::string& what) {
   if (log_) log_->Add(name_ + "." + what);
 }
 
-void FakeListBox::AddItem(const std::string& text) {
+int32_t FakeListBox::AddItem(const std::string& text) {
+  if (refuseAdds > 0) {
+    --refuseAdds;
+    return -1;
+  }
   if (redraw()) ++addedWhileDrawing_;
-  platform::MemoryListBox::AddItem(text);
+  return platform::MemoryListBox::AddItem(text);
 }
 
 void FakeListBox::Clear() {
@@ -147,7 +151,7 @@ void FakeForm::Show() {
     // Form_Load may have unloaded the form or ended the program.
     if (!loaded_) return;
     Log("Show");
-    visible_ = true;
+    SetVisible(true);
     if (!shownSinceLoad_) {
       shownSinceLoad_ = true;
       Log("Form_Resize");
@@ -156,7 +160,7 @@ void FakeForm::Show() {
     return;
   }
   Log("Show");
-  visible_ = true;
+  SetVisible(true);
   ++frontCount_;
   if (!shownSinceLoad_) {
     shownSinceLoad_ = true;
@@ -167,7 +171,7 @@ void FakeForm::Show() {
 
 void FakeForm::Hide() {
   Log("Hide");
-  visible_ = false;
+  SetVisible(false);
 }
 
 void FakeForm::Unload() {
@@ -178,7 +182,7 @@ void FakeForm::Unload() {
     ~Done() {
       f.unloading_ = false;
       f.loaded_ = false;
-      f.visible_ = false;
+      f.SetVisible(false);
       f.hwnd_ = 0;
       f.ResetControls();
     }
@@ -187,9 +191,15 @@ void FakeForm::Unload() {
   events_.Form_Unload();
 }
 
+void FakeForm::SetVisible(bool visible) {
+  const bool changed = visible_ != visible;
+  visible_ = visible;
+  if (changed && runtime_ && runtime_->onVisibilityChanged) runtime_->onVisibilityChanged(*this, visible);
+}
+
 void FakeForm::Vanish() {
   loaded_ = false;
-  visible_ = false;
+  SetVisible(false);
   hwnd_ = 0;
   ResetControls();
 }
@@ -333,6 +343,7 @@ int32_t FakeRuntime::MsgBox(const std::string& text, int32_t style) {
   const MsgBoxRecord record = msgBoxes_.back();
   const int buttons = style & 0xF;
   int32_t answer = (buttons == 3 || buttons == 4) ? platform::kIdNo : 1;
+  if (answerer) answer = answerer(record);
   std::function<void()> whileOpen;
   if (!answers_.empty()) {
     answer = answers_.front().answer;

@@ -21,11 +21,9 @@
 namespace fakes {
 
 // Thrown by FakeRuntime::End so that nothing after it runs, as with the
-// real End. The fire helpers let it through.
-class ProgramEnded : public std::exception {
- public:
-  const char* what() const noexcept override { return "program ended"; }
-};
+// real End. The fire helpers let it through. It is no std::exception, so
+// the program's own handlers of run-time errors never catch it.
+class ProgramEnded {};
 
 // Runs `action` and tells whether it ended the program.
 bool EndsProgram(const std::function<void()>& action);
@@ -38,10 +36,13 @@ class FakeListBox : public platform::MemoryListBox {
   explicit FakeListBox(std::string name = "list", CallLog* log = nullptr,
                        std::function<void()> onClick = {});
 
-  void AddItem(const std::string& text) override;
+  int32_t AddItem(const std::string& text) override;
   void Clear() override;
   void SetListIndex(int32_t index) override;
   void SetRedraw(bool on) override;
+
+  // The next this many adds are refused (the list is out of memory).
+  int refuseAdds = 0;
 
   int redrawOffCalls() const { return redrawOffCalls_; }
   int redrawOnCalls() const { return redrawOnCalls_; }
@@ -122,6 +123,10 @@ class FakeForm : public platform::Form {
   // Chooses the entry of a popped-up menu (0: none); runs while the menu is open.
   std::function<int(const PopupCall&)> popupChoice;
 
+  // Windows made the window visible or hid it (SetWindowPos, ShowWindow on
+  // its handle): no event of the form runs.
+  void SetVisibleBySystem(bool visible) { visible_ = loaded_ && visible; }
+
   // Used by the run time's End: the window goes with no event.
   void Vanish();
   void Detach() { runtime_ = nullptr; }
@@ -138,6 +143,7 @@ class FakeForm : public platform::Form {
   const ControlState& StateOf(int control) const;
   void ResetControls();
   void Log(const std::string& what);
+  void SetVisible(bool visible);
   bool Fire(const std::string& what, const std::function<void()>& event);
 
   FakeRuntime* runtime_;  // null once the run time has gone
@@ -188,6 +194,9 @@ class FakeRuntime : public platform::Runtime {
   // that runs while that box is open (a paint arriving, a rebuild...). With
   // none queued: IDOK (1) for an OK box, IDNO (7) for Yes/No boxes.
   void QueueAnswer(int32_t answer, std::function<void()> whileOpen = {});
+  // Answers the boxes that no queued answer is left for, by their text and
+  // style (when unset: IDOK, or IDNO for Yes/No boxes).
+  std::function<int32_t(const MsgBoxRecord&)> answerer;
   // Runs while every message box is open, after the box's own action.
   std::function<void(const MsgBoxRecord&)> whileAnyMsgBoxOpen;
   const std::vector<MsgBoxRecord>& MsgBoxes() const { return msgBoxes_; }
@@ -213,6 +222,9 @@ class FakeRuntime : public platform::Runtime {
   // Runs when a form's window is made (on load, before Form_Load): lets a
   // test put the window on a fake desktop before the form's code runs.
   std::function<void(FakeForm&)> onWindowCreated;
+  // Runs whenever the run time shows or hides a form's window (Show, Hide,
+  // Unload, End): lets a test keep a fake desktop's window in step.
+  std::function<void(FakeForm&, bool visible)> onVisibilityChanged;
   // Window handles given to forms, in order of loading, from this value on.
   void SetNextHwnd(int32_t hwnd) { nextHwnd_ = hwnd; }
 

@@ -324,13 +324,18 @@ int32_t FakeWindows::ShowWindow(int32_t hwnd, int32_t cmdShow) {
   FakeWindow* w = Live(hwnd);
   if (!w) return Record("ShowWindow", {hwnd, cmdShow}, 0);
   const int32_t wasVisible = (w->style & platform::kWsVisible) ? 1 : 0;
+  const bool wasMinimized = (w->style & platform::kWsMinimize) != 0;
   if (cmdShow == platform::kSwRestore) {
     w->style &= ~platform::kWsMinimize;
     w->style |= platform::kWsVisible;
   } else if (cmdShow == 0) {
     w->style &= ~platform::kWsVisible;
   }
-  return Record("ShowWindow", {hwnd, cmdShow}, wasVisible);
+  const bool visible = (w->style & platform::kWsVisible) != 0;
+  const bool restored = wasMinimized && cmdShow == platform::kSwRestore;
+  const int32_t result = Record("ShowWindow", {hwnd, cmdShow}, wasVisible);
+  if (onShowState && (visible != (wasVisible != 0) || restored)) onShowState(hwnd, visible, restored);
+  return result;
 }
 
 int32_t FakeWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y, int32_t cx,
@@ -338,9 +343,12 @@ int32_t FakeWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, 
   Enter("SetWindowPos");
   FakeWindow* w = Live(hwnd);
   if (!w) return Record("SetWindowPos", {hwnd, insertAfter, x, y, cx, cy, flags}, 0);
+  const bool wasVisible = (w->style & platform::kWsVisible) != 0;
   if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
   if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);
-  return Record("SetWindowPos", {hwnd, insertAfter, x, y, cx, cy, flags}, 1);
+  const int32_t result = Record("SetWindowPos", {hwnd, insertAfter, x, y, cx, cy, flags}, 1);
+  if (onShowState && !wasVisible && (w->style & platform::kWsVisible)) onShowState(hwnd, true, false);
+  return result;
 }
 
 int32_t FakeWindows::CloseWindow(int32_t hwnd) {
@@ -402,6 +410,11 @@ int32_t FakeWindows::TerminateProcess(int32_t process, int32_t exitCode) {
   h->process->exitCode = exitCode;
   EndProcess(h->process->pid);
   return Record("TerminateProcess", {process, exitCode}, 1);
+}
+
+int32_t FakeWindows::GetCurrentProcessId() {
+  Enter("GetCurrentProcessId");
+  return Record("GetCurrentProcessId", {}, currentPid);
 }
 
 // ---------------------------------------------------------------- tray

@@ -103,6 +103,9 @@ class FakeWindows : public platform::WindowsApi {
   // The process with the pid ends (if alive) and a new one gets the same pid.
   FakeProcess& ReusePid(int32_t pid, const std::string& exeFile = "");
 
+  // The pid GetCurrentProcessId gives: the program's own process.
+  int32_t currentPid = 0;
+
   // ------------------------------------------------------------ failure switches
   bool snapshotFails = false;        // CreateToolhelp32Snapshot gives INVALID_HANDLE_VALUE
   bool process32FirstFails = false;  // Process32First gives 0
@@ -110,6 +113,10 @@ class FakeWindows : public platform::WindowsApi {
   bool everyCloseFails = false;      // CloseHandle of any handle gives 0 (the handle still goes)
 
   // ------------------------------------------------------------ hooks
+  // Runs after ShowWindow or SetWindowPos changed a window's visibility or
+  // restored it, with its visibility now: lets a test keep a form in step
+  // with its window (a restore is also a resize of the form).
+  std::function<void(int32_t hwnd, bool visible, bool restored)> onShowState;
   // Runs `action` at the start of the nth call of `function` counted from
   // now (1: the next one), before the call does anything: the desktop can
   // change in the middle of a walk. Hooks may add hooks.
@@ -172,6 +179,7 @@ class FakeWindows : public platform::WindowsApi {
   int32_t GetPriorityClass(int32_t process) override;
   int32_t SetPriorityClass(int32_t process, int32_t priorityClass) override;
   int32_t TerminateProcess(int32_t process, int32_t exitCode) override;
+  int32_t GetCurrentProcessId() override;
   int32_t Shell_NotifyIconA(int32_t message, const platform::NotifyIconData& data) override;
   int32_t RegOpenKeyExA(int32_t root, const char* subKey, int32_t options, int32_t access,
                         int32_t& key) override;
