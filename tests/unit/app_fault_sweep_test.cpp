@@ -1,0 +1,412 @@
+// The whole program through one scripted session on the fakes, with one
+// call of either seam failing at a time (every call of the session in turn),
+// and then with one allocation of the program failing at a time. Whatever
+// fails, no exception may leave an event, the program must end through its
+// exit sequence exactly once, every handle must be closed, the task table
+// must stay row-aligned, no message may claim a success that did not
+// happen, and the user must never be left without a visible window or a
+// tray icon while the program runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frm_about.h"
+#include "app/frm_splash.h"
+#include "app/mod_startup.h"
+#include "platform/forms.h"
+#include "tasks/task_commands.h"
+#include "tests/fakes/alloc_faults.h"
+#include "tests/fakes/fake_forms.h"
+#include "tests/fakes/fake_windows.h"
+#include "tests/fakes/fault_plan.h"
+#include "tests/fakes/faulty_forms.h"
+#include "tests/fakes/faulty_windows.h"
+#include "ui/form1_layout.h"
+#include "ui/tray_icon.h"
+
+namespace {
+
+using fakes::FakeForm;
+
+constexpr int32_t kOwnPid = 0x100;
+constexpr int32_t kTargetPid = 0x200;
+constexpr int32_t kEditorPid = 0x300;
+constexpr int32_t kHklm = platform::kHkeyLocalMachine;
+constexpr const char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+constexpr const char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
+constexpr const char kTarget[] = "Target";
+
+// The kinds of bad outcome, in the order the report lists them.
+enum Bad : int {
+  kEscape,        // an exception left an event
+  kExit,          // not ended through the exit sequence exactly once
+  kLeak,          // a handle or key left open, or one closed twice
+  kMisaligned,    // the task table's columns differ
+  kFalseSuccess,  // a message (or its absence) claims what did not happen
+  kStranded,      // no visible window and no tray icon while the program runs
+  kUnbounded,     // far more calls than the clean session makes
+  kBadKinds
+};
+constexpr const char* kBadNames[kBadKinds] = {"escape",    "exit",     "leak",     "misaligned",
+                                              "false ok",  "stranded", "unbounded"};
+
+struct Outcome {
+  std::set<int> bad;
+  std::vector<std::string> details;  // what went wrong, for the first failures shown
+  std::string failedIn;              // the step during which the fault was met
+};
+
+// One run of the scripted session with the call `failCall` of the seams
+// failing (0: none), or the program's allocation `failAlloc` failing.
+class Session {
+ public:
+  Session(int64_t failCall, int64_t failAlloc) : plan_(failCall), failAlloc_(failAlloc) {
+    win_.currentPid = kOwnPid;
+    win_.AddProcess(kOwnPid, "C:\\Program Files\\Vantorix\\vantorix.exe");
+    win_.AddProcess(kTargetPid, "C:\\Apps\\target.exe").threads = 3;
+    win_.AddProcess(kEditorPid, "C:\\Apps\\editor.exe");
+    win_.AddWindow(kTarget, kTargetPid);
+    win_.AddWindow("Editor - a.txt", kEditorPid);
+    win_.AddWindow("Editor - b.txt", kEditorPid);
+    win_.AddWindow("Hidden helper", kEditorPid, 0);
+    win_.SetString(kHklm, kMsinfoKey, "PATH", "C:\\Tools\\msinfo32.exe");
+    win_.SetString(kHklm, kLocationKey, "MSINFO", "C:\\Tools");
+    rt_.AddExistingFile("C:\\Tools\\MSINFO32.EXE");
+
+    // The main window's own window on the desktop, kept in step with the
+    // form: shown and hidden by the run time, shown and restored by the
+    // program's own Windows calls (a restore is a resize of the form).
+    rt_.onWindowCreated = [this](FakeForm& form) {
+      if (form.Name() == "Form1") mainHwnd_ = win_.AddWindow("Vantorix", kOwnPid, 0, form.hWnd());
+    };
+    rt_.onVisibilityChanged = [this](FakeForm& form, bool visible) {
+      if (form.Name() != "Form1" || !win_.WindowExists(mainHwnd_)) return;
+      int32_t& style = win_.Window(mainHwnd_).style;
+      style = visible ? (style | platform::kWsVisible) : (style & ~platform::kWsVisible);
+    };
+    win_.onShowState = [this](int32_t hwnd, bool visible, bool restored) {
+      if (hwnd != mainHwnd_ || mainHwnd_ == 0) return;
+      FakeForm& main = rt_.Form("Form1");
+      main.SetVisibleBySystem(visible);
+      if (restored) faultyRt_.FromLoop([&] { main.Restore(); });
+    };
+    rt_.answerer = [this](const fakes::MsgBoxRecord& box) {
+      return box.text == tasks::kTerminateQuestion ? terminateAnswer_ : 1;
+    };
+
+    // The forms are made before the start procedure runs; a failure there
+    // would come before any window or icon exists, so the sweep starts at
+    // the start procedure.
+    program_ = std::make_unique<app::modStartup>(faultyRt_, faultyWin_);
+  }
+
+  ~Session() { fakes::alloc::Disarm(); }
+
+  Outcome Run() {
+    if (failAlloc_ >= 0) fakes::alloc::Arm(failAlloc_);
+    try {
+      Script();
+    } catch (const fakes::ProgramEnded&) {
+      // The program ended inside a step: that step was its last.
+    }
+    fakes::alloc::Disarm();
+    Finish();
+    return outcome_;
+  }
+
+  int64_t Calls() const { return plan_.Calls(); }
+  const fakes::FaultPlan& Plan() const { return plan_; }
+  fakes::FakeWindows& Win() { return win_; }
+  fakes::FakeRuntime& Rt() { return rt_; }
+  const std::vector<std::string>& Steps() const { return stepsRun_; }
+  void SetCallBound(int64_t bound) { callBound_ = bound; }
+
+ private:
+  FakeForm& Form(const char* name) { return rt_.Form(name); }
+  FakeForm& Main() { return Form("Form1"); }
+
+  // ---------------------------------------------------------------- the script
+
+  void Script() {
+    // The start procedure, as the run time calls it before its event loop.
+    Step("start", [&] { faultyRt_.FromLoop([&] { program_->Start(); }); });
+    Step("splash timer", [&] { Form("frmSplash").Tick(app::kTimer1); });
+    Step("paint", [&] { Main().Paint(); });
+    Step("focus", [&] { Main().GotFocus(); });
+    Step("F5", [&] { Main().ClickMenu(ui::kMnuRefresh); });
+    Step("select", [&] { SelectTarget(); });
+    Step("switch", [&] { Main().ClickMenu(ui::kMnuSwitch); });
+    Step("minimize task", [&] { Main().ClickMenu(ui::kMnuMinimize); });
+    Step("restore task", [&] { Main().ClickMenu(ui::kMnuRestore); });
+    const struct {
+      const char* name;
+      int menu;
+      int32_t priorityClass;
+    } priorities[] = {
+        {"idle", ui::kMnuIdle, platform::kIdlePriorityClass},
+        {"high", ui::kMnuHigh, platform::kHighPriorityClass},
+        {"realtime", ui::kMnuRealtime, platform::kRealtimePriorityClass},
+        {"normal", ui::kMnuNormal, platform::kNormalPriorityClass},
+    };
+    for (const auto& p : priorities) {
+      Step(std::string("select for ") + p.name, [&] { SelectTarget(); });
+      Step(p.name, [&] { delivered_ = Main().ClickMenu(p.menu); },
+           [&] { CheckPriority(p.priorityClass); });
+    }
+    Step("select for No", [&] { SelectTarget(); });
+    terminateAnswer_ = platform::kIdNo;
+    Step("terminate No", [&] { Main().ClickMenu(ui::kMnuTerminate); }, [&] { CheckTerminate(); });
+    Step("minimize", [&] {
+      if (win_.WindowExists(mainHwnd_)) win_.Window(mainHwnd_).style |= platform::kWsMinimize;
+      Main().Minimize();
+    });
+    Step("tray restore", [&] {
+      Main().MouseMove(static_cast<float>(ui::kWmLButtonDblClk) * rt_.TwipsPerPixelX(), 0);
+    });
+    Step("about", [&] { Main().ClickMenu(ui::kMnuAbout); });
+    Step("system info (first entry)", [&] { Form("frmAbout").ClickControl(app::kCmdSysInfo); });
+    win_.RefuseKeyAccess(kHklm, kMsinfoKey, -1);
+    Step("system info (second entry)", [&] { Form("frmAbout").ClickControl(app::kCmdSysInfo); });
+    Step("about OK", [&] { Form("frmAbout").ClickControl(app::kCmdOK); });
+    Step("select for Yes", [&] { SelectTarget(); });
+    terminateAnswer_ = platform::kIdYes;
+    Step("terminate Yes", [&] { Main().ClickMenu(ui::kMnuTerminate); }, [&] { CheckTerminate(); });
+    Step("exit", [&] { Main().ClickMenu(ui::kMnuExit); });
+    // Still running: the user closes the main window, then gives up.
+    Step("close", [&] { Main().Close(); });
+  }
+
+  // Runs one step, then checks what must hold between events.
+  void Step(const std::string& name, const std::function<void()>& act,
+            const std::function<void()>& judge = {}) {
+    current_ = name;
+    stepsRun_.push_back(name);
+    attemptsBefore_ = faultyRt_.MsgBoxAttempts().size();
+    beepsBefore_ = rt_.BeepCount();
+    delivered_ = false;
+    const bool wasFailed = Failed();
+    try {
+      act();
+    } catch (const fakes::ProgramEnded&) {
+      if (!wasFailed && Failed()) outcome_.failedIn = name;
+      throw;
+    }
+    if (!wasFailed && Failed()) outcome_.failedIn = name;
+    fakes::alloc::FakeScope fake;
+    if (judge) judge();
+    CheckBetweenEvents();
+  }
+
+  bool Failed() const { return !plan_.Failed().empty() || fakes::alloc::Failed(); }
+
+  // A click on the target's row, when the list has one.
+  void SelectTarget() {
+    fakes::FakeListBox& list = Main().FakeList(ui::kLstApp);
+    const std::vector<std::string> titles = list.Texts();
+    for (size_t i = 0; i < titles.size(); ++i) {
+      if (titles[i] == kTarget) {
+        list.SetListIndex(static_cast<int32_t>(i));
+        return;
+      }
+    }
+  }
+
+  // Messages the program asked for during this step.
+  std::vector<std::string> StepMessages() const {
+    const auto& all = faultyRt_.MsgBoxAttempts();
+    return {all.begin() + static_cast<std::ptrdiff_t>(attemptsBefore_), all.end()};
+  }
+  bool StepSaid(const std::string& text) const {
+    for (const auto& m : StepMessages())
+      if (m == text) return true;
+    return false;
+  }
+
+  // Without "Error setting priority" the class must now be the one asked
+  // for, once the command got past its guard (it was delivered, no beep).
+  void CheckPriority(int32_t asked) {
+    if (!delivered_ || rt_.BeepCount() > beepsBefore_) return;
+    if (StepSaid("Error setting priority")) return;
+    const int32_t now = win_.Process(kTargetPid).priorityClass;
+    if (now != asked)
+      Flag(kFalseSuccess, "no error message, yet the class is " + std::to_string(now) + ", not " +
+                              std::to_string(asked));
+  }
+
+  // "removed" exactly when the process ended; "can't close" only when it lives.
+  void CheckTerminate() {
+    const bool alive = win_.Process(kTargetPid).alive;
+    if (StepSaid("Specified Process has been removed") && alive)
+      Flag(kFalseSuccess, "\"removed\" but the process lives");
+    if (StepSaid("Vantorix Can't Close this App") && !alive)
+      Flag(kFalseSuccess, "\"can't close\" but the process ended");
+    if (!alive && !StepSaid("Specified Process has been removed"))
+      Flag(kFalseSuccess, "the process ended with no \"removed\"");
+  }
+
+  void CheckBetweenEvents() {
+    if (rt_.Ended()) return;
+    if (!program_->MainWindow().table().IsAligned()) Flag(kMisaligned, "table after " + current_);
+    if (!win_.OpenHandles().empty()) Flag(kLeak, "open after " + current_ + ": " + win_.OpenHandles()[0]);
+    bool visible = false;
+    for (FakeForm* form : rt_.Forms()) visible = visible || form->IsVisible();
+    const bool icon = mainHwnd_ != 0 && win_.TrayHasIcon(mainHwnd_, ui::kTrayIconId);
+    if (!visible && !icon) Flag(kStranded, "no window and no icon after " + current_);
+  }
+
+  void Finish() {
+    fakes::alloc::FakeScope fake;
+    for (const auto& e : faultyRt_.Escapes()) Flag(kEscape, e);
+    if (rt_.EndCalls() != 1)
+      Flag(kExit, "ended " + std::to_string(rt_.EndCalls()) + " times");
+    // The icon goes with the exit sequence, unless its delete was the call
+    // that failed.
+    if (mainHwnd_ != 0 && win_.TrayHasIcon(mainHwnd_, ui::kTrayIconId) &&
+        plan_.Failed() != "Shell_NotifyIconA")
+      Flag(kExit, "the tray icon outlives the program");
+    if (!win_.OpenHandles().empty()) Flag(kLeak, "open at the end: " + win_.OpenHandles()[0]);
+    if (win_.BadCloses() != 0) Flag(kLeak, "a handle closed that was not open");
+    if (callBound_ > 0 && plan_.Calls() > callBound_)
+      Flag(kUnbounded, std::to_string(plan_.Calls()) + " calls");
+  }
+
+  void Flag(Bad kind, const std::string& detail) {
+    outcome_.bad.insert(kind);
+    outcome_.details.push_back(std::string(kBadNames[kind]) + ": " + detail);
+  }
+
+  fakes::CallLog log_;
+  fakes::FakeWindows win_{&log_};
+  fakes::FakeRuntime rt_{&log_};
+  fakes::FaultPlan plan_;
+  int64_t failAlloc_;
+  fakes::FaultyWindows faultyWin_{win_, plan_};
+  fakes::FaultyRuntime faultyRt_{rt_, plan_};
+  std::unique_ptr<app::modStartup> program_;
+  int32_t mainHwnd_ = 0;
+  int32_t terminateAnswer_ = platform::kIdNo;
+  std::string current_;
+  std::vector<std::string> stepsRun_;
+  size_t attemptsBefore_ = 0;
+  int beepsBefore_ = 0;
+  bool delivered_ = false;
+  int64_t callBound_ = 0;
+  Outcome outcome_;
+};
+
+// A table by failing function (or step): runs, clean runs, each bad kind.
+class Report {
+ public:
+  void Add(const std::string& key, const Outcome& outcome) {
+    Row& row = rows_[key];
+    ++row.runs;
+    if (outcome.bad.empty()) ++row.clean;
+    for (int kind : outcome.bad) ++row.bad[kind];
+  }
+  std::string Text(const std::string& title) const {
+    std::ostringstream out;
+    out << title << "\n" << std::left << std::setw(28) << "failing" << std::right
+        << std::setw(6) << "runs" << std::setw(7) << "clean";
+    for (const char* name : kBadNames) out << std::setw(11) << name;
+    out << "\n";
+    for (const auto& [key, row] : rows_) {
+      out << std::left << std::setw(28) << key << std::right << std::setw(6) << row.runs
+          << std::setw(7) << row.clean;
+      for (int kind = 0; kind < kBadKinds; ++kind) out << std::setw(11) << row.bad[kind];
+      out << "\n";
+    }
+    return out.str();
+  }
+
+ private:
+  struct Row {
+    int runs = 0, clean = 0;
+    int bad[kBadKinds] = {};
+  };
+  std::map<std::string, Row> rows_;
+};
+
+// Fails the test with the first few bad runs spelled out, and prints the table.
+void Judge(const std::string& title, const Report& report,
+           const std::vector<std::string>& failures, int runs) {
+  std::cout << report.Text(title) << std::flush;
+  std::ostringstream first;
+  for (size_t i = 0; i < failures.size() && i < 12; ++i) first << failures[i] << "\n";
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << runs << " runs went wrong:\n"
+                                << first.str();
+}
+
+std::string Describe(const std::string& what, const Outcome& outcome) {
+  std::string text = what + " (met in \"" + outcome.failedIn + "\"):";
+  for (const auto& d : outcome.details) text += " [" + d + "]";
+  return text;
+}
+
+// The clean session runs every step and does what each step asks, so the
+// sweeps below really fail calls of a whole working session.
+TEST(FaultSweep, CleanSessionDoesEverything) {
+  Session session(0, -1);
+  const Outcome outcome = session.Run();
+  EXPECT_TRUE(outcome.bad.empty()) << Describe("clean", outcome);
+  EXPECT_EQ(session.Steps().back(), "exit") << "the session ends at File > Exit";
+  EXPECT_EQ(session.Rt().EndCalls(), 1);
+  EXPECT_FALSE(session.Win().Process(kTargetPid).alive) << "terminate Yes ended the target";
+  EXPECT_EQ(session.Win().CallCount("SetPriorityClass"), 4);
+  ASSERT_EQ(session.Rt().ShellCalls().size(), 2u);
+  EXPECT_EQ(session.Rt().ShellCalls()[0].path, "C:\\Tools\\msinfo32.exe");
+  EXPECT_EQ(session.Rt().ShellCalls()[1].path, "C:\\Tools\\MSINFO32.EXE");
+  EXPECT_EQ(session.Rt().MsgBoxTexts(),
+            (std::vector<std::string>{tasks::kTerminateQuestion, tasks::kTerminateQuestion,
+                                      "Specified Process has been removed"}));
+  EXPECT_EQ(session.Win().CallCount("CreateToolhelp32Snapshot"), 10) << "every rebuild ran";
+  std::cout << "clean session: " << session.Calls() << " calls of the seams, "
+            << session.Steps().size() << " steps\n";
+}
+
+TEST(FaultSweep, EveryFailingCallIsSurvived) {
+  Session clean(0, -1);
+  ASSERT_TRUE(clean.Run().bad.empty());
+  const std::vector<std::string> names = clean.Plan().Names();
+  const int64_t bound = 4 * clean.Calls();
+  Report report;
+  std::vector<std::string> failures;
+  for (int64_t k = 1; k <= static_cast<int64_t>(names.size()); ++k) {
+    Session session(k, -1);
+    session.SetCallBound(bound);
+    const Outcome outcome = session.Run();
+    report.Add(names[k - 1], outcome);
+    if (!outcome.bad.empty())
+      failures.push_back(Describe("call " + std::to_string(k) + " " + names[k - 1], outcome));
+  }
+  Judge("failing call of " + std::to_string(names.size()), report, failures,
+        static_cast<int>(names.size()));
+}
+
+TEST(FaultSweep, EveryFailingAllocationIsSurvived) {
+  Session counting(0, 0);
+  ASSERT_TRUE(counting.Run().bad.empty());
+  const int64_t allocations = fakes::alloc::Count();
+  ASSERT_GT(allocations, 100) << "the program's allocations are counted";
+  Report report;
+  std::vector<std::string> failures;
+  for (int64_t k = 1; k <= allocations; ++k) {
+    Session session(0, k);
+    const Outcome outcome = session.Run();
+    report.Add(outcome.failedIn.empty() ? "(none)" : outcome.failedIn, outcome);
+    if (!outcome.bad.empty())
+      failures.push_back(Describe("allocation " + std::to_string(k), outcome));
+  }
+  Judge("failing allocation of " + std::to_string(allocations) + ", by step", report, failures,
+        static_cast<int>(allocations));
+}
+
+}  // namespace
