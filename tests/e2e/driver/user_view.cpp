@@ -1,0 +1,291 @@
+#include "tests/e2e/driver/user_view.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/e2e/driver/framework.h"
+#include "tests/e2e/driver/vantorix_app.h"
+
+namespace e2e {
+namespace {
+
+std::string WinPathOf(const std::string& unixPath) {
+  std::string p = "Z:" + unixPath;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- focus
+
+ThreadFocus FocusOf(HWND w) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  ThreadFocus f;
+  if (w && GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui)) {
+    f.active = gui.hwndActive;
+    f.focus = gui.hwndFocus;
+  }
+  return f;
+}
+
+std::string Describe(HWND w) {
+  if (!w) return "(none)";
+  if (!IsWindow(w)) return "(gone)";
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return ClassOf(w) + " \"" + TextOf(w) + "\" at " + std::to_string(r.left) + "," +
+         std::to_string(r.top);
+}
+
+// ---------------------------------------------------------------- input
+
+bool TypeKeys(const std::string& keys) {
+  return RunUnix("xdotool key --delay 40 " + keys, 10000) == 0;
+}
+
+bool MovePointer(POINT screen) {
+  return RunUnix("xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y),
+                 5000) == 0;
+}
+
+POINT ClientTwips(HWND w, int xTwips, int yTwips) {
+  POINT p = {TwipsToPixels(xTwips), TwipsToPixels(yTwips)};
+  ClientToScreen(w, &p);
+  return p;
+}
+
+POINT CentreOf(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+HWND ChildAtTwips(HWND parent, int leftTwips, int topTwips) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r = RectInParent(c);
+    if (std::abs(r.left - TwipsToPixels(leftTwips)) <= 1 && std::abs(r.top - TwipsToPixels(topTwips)) <= 1)
+      return c;
+  }
+  return nullptr;
+}
+
+HWND ChildWithText(HWND parent, const std::string& text) {
+  for (HWND c : ChildrenOf(parent, ""))
+    if (TextOf(c) == text) return c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- pixels
+
+int Pixels::Lum(int x, int y) const {
+  size_t at = (static_cast<size_t>(y) * width + x) * 3;
+  if (x < 0 || y < 0 || x >= width || y >= height || at + 2 >= rgb.size()) return -1;
+  auto c = [&](size_t i) { return static_cast<unsigned char>(rgb[i]); };
+  return (c(at) * 30 + c(at + 1) * 59 + c(at + 2) * 11) / 100;
+}
+
+Pixels Grab(const std::string& name, RECT screen) {
+  Pixels px;
+  int w = screen.right - screen.left, h = screen.bottom - screen.top;
+  if (w <= 0 || h <= 0) return px;
+  std::string path = Opt().outDir + "/" + name + ".rgb";
+  char crop[96];
+  std::snprintf(crop, sizeof crop, "%dx%d+%ld+%ld", w, h, screen.left, screen.top);
+  if (RunUnix("import -window root -crop " + std::string(crop) + " +repage -depth 8 rgb:" +
+                  ShellQuote(path),
+              15000) != 0)
+    return px;
+  px.rgb = ReadText(WinPathOf(path));
+  if (px.rgb.size() != static_cast<size_t>(w) * h * 3) {
+    px.rgb.clear();
+    return px;
+  }
+  px.width = w;
+  px.height = h;
+  return px;
+}
+
+// ---------------------------------------------------------------- clipboard
+
+bool SetClipboardText(const std::string& text) {
+  if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 2000)) return false;
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  bool ok = false;
+  if (mem) {
+    if (void* p = GlobalLock(mem)) {
+      memcpy(p, text.c_str(), text.size() + 1);
+      GlobalUnlock(mem);
+      ok = SetClipboardData(CF_TEXT, mem) != nullptr;
+    }
+    if (!ok) GlobalFree(mem);
+  }
+  CloseClipboard();
+  return ok;
+}
+
+std::string ClipboardText() {
+  if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 2000)) return "(clipboard busy)";
+  std::string text;
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// ---------------------------------------------------------------- registry
+
+SavedRegValue::SavedRegValue(const char* key, const char* value) : key_(key), value_(value) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &h) != ERROR_SUCCESS)
+    return;
+  keyExisted_ = true;
+  DWORD size = 0;
+  if (RegQueryValueExA(h, value, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+    data_.resize(size);
+    valueExisted_ = RegQueryValueExA(h, value, nullptr, &type_, data_.data(), &size) == ERROR_SUCCESS;
+    data_.resize(size);
+  }
+  RegCloseKey(h);
+}
+
+SavedRegValue::~SavedRegValue() {
+  if (valueExisted_) {
+    HKEY h = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                        nullptr, &h, nullptr) == ERROR_SUCCESS) {
+      RegSetValueExA(h, value_, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
+      RegCloseKey(h);
+    }
+    return;
+  }
+  Remove();
+  if (!keyExisted_) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key_);
+}
+
+bool SavedRegValue::Set(const std::string& text) const {
+  HKEY h = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                      nullptr, &h, nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG r = RegSetValueExA(h, value_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(h);
+  return r == ERROR_SUCCESS;
+}
+
+bool SavedRegValue::Remove() const {
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_, 0, KEY_SET_VALUE | KEY_QUERY_VALUE | KEY_WOW64_32KEY,
+                    &h) != ERROR_SUCCESS)
+    return true;
+  RegDeleteValueA(h, value_);
+  bool gone = RegQueryValueExA(h, value_, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+  RegCloseKey(h);
+  return gone;
+}
+
+// ---------------------------------------------------------------- the shell's tray
+
+namespace {
+constexpr char kTrayClass[] = "Shell_TrayWnd";
+}  // namespace
+
+FakeTray::FakeTray(BOOL answer) : answer_(answer) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kTrayClass;
+  RegisterClassA(&wc);  // fails harmlessly when a previous scenario registered it
+  hwnd_ = CreateWindowExA(WS_EX_TOOLWINDOW, kTrayClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr,
+                          nullptr, wc.hInstance, nullptr);
+  if (hwnd_) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+FakeTray::~FakeTray() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool FakeTray::InFront() const { return hwnd_ && FindWindowA(kTrayClass, nullptr) == hwnd_; }
+
+int FakeTray::Count(DWORD message, HWND owner) const {
+  int n = 0;
+  for (const Call& c : calls_)
+    if (c.message == message && c.hwnd == static_cast<DWORD>(reinterpret_cast<UINT_PTR>(owner))) ++n;
+  return n;
+}
+
+std::string FakeTray::Log() const {
+  static const char* const kNames[] = {"add", "modify", "delete", "setfocus", "setversion"};
+  std::string log;
+  for (const Call& c : calls_) {
+    if (!log.empty()) log += ", ";
+    log += c.message < 5 ? std::string(kNames[c.message]) : std::to_string(c.message);
+    log += ' ';
+    log += Hex(c.hwnd);
+    log += '/';
+    log += std::to_string(c.id);
+  }
+  return log.empty() ? "no tray call" : log;
+}
+
+LRESULT CALLBACK FakeTray::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<FakeTray*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (msg == WM_COPYDATA && self) {
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    Call c;
+    c.message = static_cast<DWORD>(cds ? cds->dwData : ~0u);
+    c.hwnd = static_cast<DWORD>(wParam);
+    if (cds && cds->lpData && cds->cbData >= 8) {
+      const auto* words = static_cast<const DWORD*>(cds->lpData);
+      c.hwnd = words[0];
+      c.id = words[1];
+    }
+    c.at = GetTickCount();
+    self->calls_.push_back(c);
+    return self->answer_;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- the program's windows
+
+bool IsVantorixMain(HWND w) {
+  return IsWindowVisible(w) && TextOf(w) == "Vantorix" && !ChildrenOf(w, "ListBox").empty();
+}
+
+HWND VisibleMainOf(DWORD pid) {
+  for (HWND w : FindTopLevel(pid, "", "Vantorix", true))
+    if (IsVantorixMain(w)) return w;
+  return nullptr;
+}
+
+HWND VisibleSplashOf(DWORD pid) {
+  for (HWND w : FindTopLevel(pid, "", "", true))
+    if ((GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) != WS_CAPTION && ClassOf(w) != "#32770" &&
+        ClassOf(w) != "#32768" && !ChildrenOf(w, "").empty())
+      return w;
+  return nullptr;
+}
+
+HWND OpenAboutByKeys(const Vantorix& app) {
+  if (!app.Keys("alt+h")) return nullptr;
+  if (!WaitTopLevel(app.Pid(), "#32768", "", true, 3000)) return nullptr;
+  if (!TypeKeys("Return")) return nullptr;
+  return WaitTopLevel(app.Pid(), "", "About Vantorix", true, 3000);
+}
+
+bool EndsWithin(Process& process, DWORD timeoutMs) {
+  return WaitFor([&] { return !process.Running(); }, timeoutMs);
+}
+
+}  // namespace e2e

@@ -1,0 +1,136 @@
+// What a user (or another program on the same desktop) can see and do
+// beyond win.h: which window is active and which control has the keyboard,
+// keys typed at whatever has the keyboard now, places given in twips on a
+// window, pixels of the screen, the clipboard, and a stand-in shell tray.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver/win.h"
+
+namespace e2e {
+
+// ---------------------------------------------------------------- focus
+
+// The active window and the keyboard focus of the thread that owns `w`.
+struct ThreadFocus {
+  HWND active = nullptr;
+  HWND focus = nullptr;
+};
+ThreadFocus FocusOf(HWND w);
+// A short description of a window for failure details: class, text, place.
+std::string Describe(HWND w);
+
+// ---------------------------------------------------------------- input
+
+// Types keys (xdotool names) into whatever has the keyboard now; unlike
+// SendKeys it activates nothing first, so it shows where the keys go.
+bool TypeKeys(const std::string& keys);
+// Moves the pointer (no click).
+bool MovePointer(POINT screen);
+// A point given in twips from the corner of a window's client area.
+POINT ClientTwips(HWND w, int xTwips, int yTwips);
+POINT CentreOf(HWND w);
+
+// The direct child of `parent` whose corner is at this place (twips from
+// the parent's client corner, within a pixel); nullptr when none.
+HWND ChildAtTwips(HWND parent, int leftTwips, int topTwips);
+HWND ChildWithText(HWND parent, const std::string& text);
+
+// ---------------------------------------------------------------- pixels
+
+// The screen rectangle as 8-bit RGB rows (width * 3 bytes each); empty on
+// failure.
+struct Pixels {
+  int width = 0, height = 0;
+  std::string rgb;
+  bool Empty() const { return rgb.empty(); }
+  // 0..255 brightness of one pixel.
+  int Lum(int x, int y) const;
+};
+Pixels Grab(const std::string& name, RECT screen);
+
+// ---------------------------------------------------------------- clipboard
+
+bool SetClipboardText(const std::string& text);
+std::string ClipboardText();
+
+// ---------------------------------------------------------------- registry
+
+// One HKLM value of the 32-bit view as it was before the test, put back
+// (or removed again, with its key when this made the key) when this goes.
+class SavedRegValue {
+ public:
+  SavedRegValue(const char* key, const char* value);
+  SavedRegValue(const SavedRegValue&) = delete;
+  SavedRegValue& operator=(const SavedRegValue&) = delete;
+  ~SavedRegValue();
+  bool Set(const std::string& text) const;
+  bool Remove() const;
+
+ private:
+  const char* key_;
+  const char* value_;
+  bool keyExisted_ = false, valueExisted_ = false;
+  DWORD type_ = 0;
+  std::vector<BYTE> data_;
+};
+
+// ---------------------------------------------------------------- the shell's tray
+
+// A hidden top-level window of class "Shell_TrayWnd" owned by this driver.
+// Shell_NotifyIcon hands its record to the first window of that class it
+// finds, and this one lies above the shell's own in the z-order, so while
+// it lives every tray call of every program on the desktop comes here: it
+// is answered with `answer` and logged. This plays a shell that refuses
+// the icon (answer FALSE) or watches the calls (TRUE).
+//
+// Under Wine the call arrives as WM_COPYDATA with the NIM_ message in
+// dwData and a record that starts with the owner window and the icon's id.
+// The thread must pump messages meanwhile (WaitFor does); a wait that does
+// not would hold the program inside its tray call.
+class FakeTray {
+ public:
+  struct Call {
+    DWORD message = 0;  // NIM_ADD, NIM_MODIFY, NIM_DELETE
+    DWORD hwnd = 0;
+    DWORD id = 0;
+    DWORD at = 0;       // tick count
+  };
+  explicit FakeTray(BOOL answer);
+  FakeTray(const FakeTray&) = delete;
+  FakeTray& operator=(const FakeTray&) = delete;
+  ~FakeTray();
+  explicit operator bool() const { return hwnd_ != nullptr; }
+  // Whether Shell_NotifyIcon now finds this window first.
+  bool InFront() const;
+  const std::vector<Call>& Calls() const { return calls_; }
+  int Count(DWORD message, HWND owner) const;
+  std::string Log() const;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  HWND hwnd_ = nullptr;
+  BOOL answer_;
+  std::vector<Call> calls_;
+};
+
+// ---------------------------------------------------------------- the program's windows
+
+class Vantorix;
+// The main window: visible, titled "Vantorix", with the task list.
+bool IsVantorixMain(HWND w);
+HWND VisibleMainOf(DWORD pid);
+// The splash: the program's visible window with children and no caption bar.
+HWND VisibleSplashOf(DWORD pid);
+// Help > About from the keyboard; the About box, or nullptr.
+HWND OpenAboutByKeys(const Vantorix& app);
+// Waits for a process's end while pumping this thread's messages (a
+// FakeTray must answer the program's last tray call).
+bool EndsWithin(Process& process, DWORD timeoutMs);
+
+}  // namespace e2e
