@@ -90,9 +90,21 @@ int main(int argc, char** argv) {
     for (const auto& s : scenarios) std::printf("%s\n", s.name.c_str());
     return 0;
   }
+  // --only a,b,c runs the scenarios whose name contains any of the parts.
+  auto selected = [](const std::string& name) {
+    const std::string& only = gOptions.only;
+    if (only.empty()) return true;
+    for (size_t start = 0;;) {
+      size_t end = only.find(',', start);
+      std::string part = only.substr(start, end == std::string::npos ? end : end - start);
+      if (!part.empty() && name.find(part) != std::string::npos) return true;
+      if (end == std::string::npos) return false;
+      start = end + 1;
+    }
+  };
   int ran = 0;
   for (const auto& s : scenarios) {
-    if (!gOptions.only.empty() && s.name.find(gOptions.only) == std::string::npos) continue;
+    if (!selected(s.name)) continue;
     ++ran;
     e2e::gCurrent = s.name;
     std::printf("---- %s\n", s.name.c_str());
