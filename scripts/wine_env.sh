@@ -11,10 +11,18 @@
 # VX_XVFB_FIRST (default 80) is the first display number tried; :71 is
 # never used (another bench owns it). VX_XVFB_SCREEN (default 1024x768x24)
 # is the screen's size and depth.
+# VX_WINEARCH (default win32) is the prefix's kind: win32, or win64, where
+# the 32-bit programs run as on 64-bit Windows (WOW64). VX_WINEPREFIX names
+# the prefix; by default it is <build-dir>/wineprefix for win32 and
+# <build-dir>/wineprefix64 for win64 (a prefix keeps its kind for life).
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win32
+export WINEARCH=${VX_WINEARCH:-win32}
+case $WINEARCH in
+  win32|win64) ;;
+  *) echo "wine_env: VX_WINEARCH must be win32 or win64, not '$WINEARCH'" >&2; return 1 2>/dev/null || exit 1;;
+esac
 
 VX_XVFB_PID=""
 VX_WINESERVER_PID=""
@@ -52,8 +60,16 @@ vx_start_xvfb() {
 # window.
 vx_make_prefix() {
   local stamp="$WINEPREFIX/.vx-ready-2"
-  [[ -e $stamp ]] && return 0
-  vx_log "creating $WINEPREFIX (once)"
+  if [[ -e $stamp ]]; then
+    local kind
+    kind=$(sed -n 's/^#arch=//p' "$WINEPREFIX/system.reg" 2>/dev/null | head -1)
+    if [[ -n $kind && $kind != "$WINEARCH" ]]; then
+      vx_log "$WINEPREFIX is a $kind prefix, not $WINEARCH: choose another VX_WINEPREFIX"
+      return 1
+    fi
+    return 0
+  fi
+  vx_log "creating $WINEPREFIX ($WINEARCH, once)"
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
@@ -82,7 +98,14 @@ vx_wine_up() {
   local build_dir=${1:?build dir}
   mkdir -p "$build_dir"
   export WINEPREFIX
-  WINEPREFIX="$(cd "$build_dir" && pwd)/wineprefix"
+  if [[ -n ${VX_WINEPREFIX:-} ]]; then
+    mkdir -p "$VX_WINEPREFIX"
+    WINEPREFIX="$(cd "$VX_WINEPREFIX" && pwd)"
+  elif [[ $WINEARCH == win64 ]]; then
+    WINEPREFIX="$(cd "$build_dir" && pwd)/wineprefix64"
+  else
+    WINEPREFIX="$(cd "$build_dir" && pwd)/wineprefix"
+  fi
   trap vx_wine_down EXIT
   trap 'exit 130' INT TERM
   if [[ ${VX_USE_DISPLAY:-0} == 1 && -n ${DISPLAY:-} ]]; then
@@ -90,7 +113,7 @@ vx_wine_up() {
   else
     vx_start_xvfb || return 1
   fi
-  vx_make_prefix
+  vx_make_prefix || return 1
   vx_link_fonts
   wineserver -p >/dev/null 2>&1 &
   VX_WINESERVER_PID=$!
