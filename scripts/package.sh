@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Makes the package a Windows user downloads:
+#   dist/vantorix-<version>-win32.zip   vantorix.exe (stripped), README.txt
+#                                       (CRLF line ends), SHA256SUMS.txt
+#   dist/vantorix-<version>-win32.zip.sha256   the zip's own checksum
+# The version comes from app/app_info.h. The executable is the cross tree's
+# (VX_CROSS_DIR, built first if needed); VX_DIST_DIR (default dist/) is
+# where the package goes. The files carry the last commit's time, so the
+# same executable gives the same zip. Prints the package's path last.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cross_dir=${VX_CROSS_DIR:-$root/build/cross}
+dist_dir=${VX_DIST_DIR:-$root/dist}
+
+VX_CROSS_DIR=$cross_dir bash "$root/scripts/build.sh" cross >/dev/null || {
+  echo "package: the cross tree does not build (run scripts/build.sh cross)" >&2; exit 1; }
+exe=$cross_dir/vantorix.exe
+[[ -f $exe ]] || { echo "package: $exe was not built" >&2; exit 1; }
+
+info() { sed -n "s/^#define $1 \"\\(.*\\)\"$/\\1/p" "$root/app/app_info.h"; }
+version=$(info VANTORIX_VERSION_TEXT)
+company=$(info VANTORIX_COMPANY)
+notice=$(info VANTORIX_NOTICE)
+[[ -n $version ]] || { echo "package: no VANTORIX_VERSION_TEXT in app/app_info.h" >&2; exit 1; }
+name=vantorix-$version-win32
+
+stage=$(mktemp -d "${TMPDIR:-/tmp}/vx-package.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+i686-w64-mingw32-strip -o "$stage/vantorix.exe" "$exe"
+bash "$root/scripts/resources.sh" "$stage/vantorix.exe" >/dev/null ||
+  { echo "package: the stripped executable's resources are wrong" >&2; exit 1; }
+
+# Line ends become CRLF for Notepad on older Windows.
+sed 's/$/\r/' >"$stage/README.txt" <<TXT
+Vantorix $version
+$company. $notice
+
+WHAT IT IS
+Vantorix is a small task manager. It lists the programs that have a visible
+window, with details of the process behind each one (its identifier, parent,
+priority, thread count and the full path of its program file), and lets you
+switch to one, restore or minimize it, change its process's priority or end
+it. It sits in the notification area (the tray) while it runs.
+
+WHICH WINDOWS
+Windows XP or later, 32-bit or 64-bit (it is a 32-bit program, which 64-bit
+Windows runs as it runs any other). It is sharp on scaled screens (125, 150,
+200 per cent): it tells Windows that it lays itself out for the screen's
+scaling.
+
+HOW TO START IT
+Unzip the folder anywhere you like (your Desktop or Documents will do) and
+double-click vantorix.exe. There is no installer and nothing else to
+download. To remove it, close it (File > Exit) and delete the file.
+
+WHAT IT CHANGES ON YOUR SYSTEM
+Nothing but what you do through it. It writes no files and no registry
+settings, installs no service and does not start with Windows. It changes a
+program only when you ask it to: a priority command, or Terminate Task after
+you answer Yes to "Are you sure...". Ending a program that way loses what
+that program had not saved.
+
+PRIORITY
+Idle, Normal and High work for your own programs. Realtime needs the
+privilege to raise a process that high (an administrator's, "Increase
+scheduling priority"); without it Windows gives the process High instead,
+and Vantorix reports "Error setting priority" rather than pretend that
+Realtime was set. A program of another user, or one that runs as
+administrator while Vantorix does not, cannot be changed or ended either;
+that, too, is reported.
+
+CHECKING THE FILES
+SHA256SUMS.txt holds the SHA-256 checksums of vantorix.exe and this file:
+  certutil -hashfile vantorix.exe SHA256
+TXT
+
+(cd "$stage" && sha256sum vantorix.exe README.txt | sed 's/$/\r/' >SHA256SUMS.txt)
+
+stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+touch -d "@$stamp" "$stage"/*
+mkdir -p "$dist_dir"
+zip_path=$dist_dir/$name.zip
+rm -f "$zip_path" "$zip_path.sha256"
+(cd "$stage" && TZ=UTC zip -q -X -D "$zip_path" vantorix.exe README.txt SHA256SUMS.txt)
+(cd "$dist_dir" && sha256sum "$name.zip" >"$name.zip.sha256")
+
+unstripped=$(stat -c %s "$exe")
+stripped=$(stat -c %s "$stage/vantorix.exe")
+echo "package: vantorix.exe $unstripped bytes, $stripped bytes stripped; zip $(stat -c %s "$zip_path") bytes"
+echo "$zip_path"
