@@ -380,13 +380,13 @@ RECT UncoveredClient(HWND control) {
     GetWindowRect(other, &o);
     if (!IntersectRect(&overlap, &room, &o)) continue;
     // Keep the largest part: below, above, right of or left of the neighbour.
-    RECT parts[] = {{room.left, room.top, room.right, o.top}, {room.left, o.bottom, room.right, room.bottom},
+    RECT pieces[] = {{room.left, room.top, room.right, o.top}, {room.left, o.bottom, room.right, room.bottom},
                     {room.left, room.top, o.left, room.bottom}, {o.right, room.top, room.right, room.bottom}};
     RECT best = {room.left, room.top, room.left, room.top};
     auto area = [](const RECT& r) {
       return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0;
     };
-    for (const RECT& p : parts)
+    for (const RECT& p : pieces)
       if (area(p) > area(best)) best = p;
     room = best;
   }
