@@ -10,6 +10,8 @@ packages=(
   wine wine32:i386 wine64 fonts-wine
   xvfb xdotool x11-utils imagemagick
   libx11-dev
+  clang libclang-rt-14-dev
+  zip unzip
 )
 
 missing=()
