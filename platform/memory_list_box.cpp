@@ -16,6 +16,13 @@ void MemoryListBox::RemoveItem(int32_t index) {
   newIndex_ = -1;
 }
 
+void MemoryListBox::Truncate(int32_t count) {
+  if (count < 0 || count >= ListCount()) return;
+  items_.resize(static_cast<size_t>(count));
+  if (listIndex_ >= count) listIndex_ = -1;
+  if (newIndex_ >= count) newIndex_ = -1;
+}
+
 void MemoryListBox::Clear() {
   items_.clear();
   newIndex_ = -1;

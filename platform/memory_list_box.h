@@ -27,6 +27,8 @@ class MemoryListBox : public ListBox {
   bool SetItemData(int32_t index, int32_t value) override;
   std::string List(int32_t index) const override;
   void SetRedraw(bool on) override { redraw_ = on; }
+  // Drops every item from `count` on; the list keeps its first `count`.
+  void Truncate(int32_t count);
 
   bool redraw() const { return redraw_; }
 

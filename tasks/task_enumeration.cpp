@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +15,11 @@ namespace tasks {
 namespace {
 
 constexpr int32_t kMbOk = platform::kMbOk;
+
+// The messages of a rebuild, made once: showing one allocates nothing.
+const std::string kNoSnapshot = "No Pictures Permitted.... internal error";
+const std::string kProcess32FirstProblem = "Problem with Process32First";
+const std::string kSnapshotNotClosed = "Snapshot handle not closed properly";
 
 // Drawing of the task list is off while it is refilled, so the user sees
 // one repaint instead of a list growing row by row; it comes back on
@@ -44,11 +50,6 @@ class Flag {
   bool& flag_;
 };
 
-void Append(platform::ListBox& column, const std::string& text, int32_t data) {
-  column.AddItem(text);
-  column.SetItemData(column.NewIndex(), data);
-}
-
 }  // namespace
 
 TaskEnumeration::TaskEnumeration(TaskTable& table, platform::WindowsApi& api, platform::Runtime& runtime,
@@ -76,7 +77,7 @@ void TaskEnumeration::FindAllApps() {
   table_.Clear();
   platform::SnapshotHandle snapshot(api_, api_.CreateToolhelp32Snapshot(platform::kTh32csSnapAll, 0));
   if (!snapshot.valid()) {
-    runtime_.MsgBox("No Pictures Permitted.... internal error", kMbOk);
+    runtime_.MsgBox(kNoSnapshot, kMbOk);
     // The empty table is whole. The rebuild still counts as running, so
     // nothing in the exit sequence can start another one and ask again.
     redraw.On();
@@ -89,70 +90,72 @@ void TaskEnumeration::FindAllApps() {
 
   // Each window is considered once: a chain that loops back, or runs on
   // past any real desktop, ends the walk.
-  std::unordered_set<int32_t> seen;
-  int steps = 0;
-  for (int32_t hwnd = api_.GetWindow(mainWindow_(), platform::kGwHwndFirst); hwnd != 0;
-       hwnd = api_.GetWindow(hwnd, platform::kGwHwndNext)) {
-    if (!seen.insert(hwnd).second) break;
-    AddRow(hwnd, snapshot.get(), entry);
-    if (++steps >= kMaxWalkSteps) break;
+  try {
+    std::unordered_set<int32_t> seen;
+    int steps = 0;
+    for (int32_t hwnd = api_.GetWindow(mainWindow_(), platform::kGwHwndFirst); hwnd != 0;
+         hwnd = api_.GetWindow(hwnd, platform::kGwHwndNext)) {
+      if (!seen.insert(hwnd).second) break;
+      AddRow(hwnd, snapshot.get(), entry);
+      if (++steps >= kMaxWalkSteps) break;
+    }
+  } catch (const std::exception&) {
+    // Out of memory: the walk stops at the window it was on. Every row
+    // added so far is whole, and the snapshot is closed as usual below.
   }
 
   const int32_t closed = snapshot.Close();
   redraw.On();
-  if (closed != 1) runtime_.MsgBox("Snapshot handle not closed properly", kMbOk);
+  if (closed != 1) runtime_.MsgBox(kSnapshotNotClosed, kMbOk);
 }
 
 void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEntry& entry) {
   if (TaskWindow(hwnd) == 0) return;
 
-  // n + 1 characters hold a title of n and its NUL.
-  const int32_t n = std::clamp(api_.GetWindowTextLengthA(hwnd), 0, INT32_MAX - 1);
+  // n + 1 characters hold a title of n and its NUL. A window may report
+  // any length at all: longer titles are read up to the longest one kept.
+  const int32_t n = std::clamp(api_.GetWindowTextLengthA(hwnd), 0, kMaxTitleLength);
   std::string buffer(static_cast<size_t>(n) + 1, '\0');
   const int32_t copied = api_.GetWindowTextA(hwnd, buffer.data(), n + 1);
   if (copied <= 0) return;
-  const std::string title(buffer.data(), static_cast<size_t>(std::min(copied, n)));
+  TaskRow row;
+  buffer.resize(static_cast<size_t>(std::min(copied, n)));
+  row.title = std::move(buffer);
+  row.hwnd = hwnd;
 
   // Reset for every window: one that has closed leaves it 0 instead of
   // lending this row the previous row's process.
   int32_t pid = 0;
   api_.GetWindowThreadProcessId(hwnd, pid);
+  row.pid = pid;
   platform::ProcessHandle process(api_, api_.OpenProcess(platform::kProcessQueryInformation, 1, pid));
-  const int32_t priorityClass = api_.GetPriorityClass(process.get());
+  row.priorityClass = api_.GetPriorityClass(process.get());
   process.Close();
 
   std::optional<platform::ProcessEntry> match;
   int32_t r = api_.Process32First(snapshot, entry);
   if (r != 1) {
-    runtime_.MsgBox("Problem with Process32First", kMbOk);
+    runtime_.MsgBox(kProcess32FirstProblem, kMbOk);
   } else {
     // The whole snapshot is walked every time; a pid appears in it once.
+    // A window whose owner could not be read has pid 0, which is the idle
+    // process's: that process owns no window, so 0 matches no entry.
     while (r == 1) {
-      if (entry.th32ProcessID == pid) match = entry;
+      if (pid != 0 && entry.th32ProcessID == pid) match = entry;
       r = api_.Process32Next(snapshot, entry);
     }
   }
 
-  Append(table_.lstApp, title, hwnd);
-  Append(table_.lstHandle, platform::Hex(hwnd), hwnd);
-  Append(table_.lstPid, platform::Hex(pid), pid);
-  Append(table_.lstPriority, platform::Dec(priorityClass), priorityClass);
   // With no entry for the process the six detail texts stay empty.
-  std::string details[6];
   if (match) {
-    details[0] = std::string(match->szExeFile, strnlen(match->szExeFile, sizeof(match->szExeFile) - 1));
-    details[1] = platform::Hex(match->th32DefaultHeapID);
-    details[2] = platform::Hex(match->th32ModuleID);
-    details[3] = platform::Hex(match->cntThreads);
-    details[4] = platform::Hex(match->th32ParentProcessID);
-    details[5] = platform::DecBlank(match->pcPriClassBase);
+    row.path = std::string(match->szExeFile, strnlen(match->szExeFile, sizeof(match->szExeFile) - 1));
+    row.heapId = platform::Hex(match->th32DefaultHeapID);
+    row.modId = platform::Hex(match->th32ModuleID);
+    row.numThreads = platform::Hex(match->cntThreads);
+    row.parentPid = platform::Hex(match->th32ParentProcessID);
+    row.basePriority = platform::DecBlank(match->pcPriClassBase);
   }
-  table_.lstPath.AddItem(details[0]);
-  table_.lstHeapID.AddItem(details[1]);
-  table_.lstModID.AddItem(details[2]);
-  table_.lstNumThreads.AddItem(details[3]);
-  table_.lstParentPid.AddItem(details[4]);
-  table_.lstBasePriority.AddItem(details[5]);
+  table_.AppendRow(row);
 }
 
 }  // namespace tasks

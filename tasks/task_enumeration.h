@@ -14,6 +14,10 @@ namespace tasks {
 // The walk of the z-order chain stops after this many windows, so a chain
 // that other programs change under it cannot keep it going for ever.
 inline constexpr int kMaxWalkSteps = 65536;
+// The longest title read, in characters; a longer one is cut there. A
+// window may report any length (2 GB among them) and must not make the
+// rebuild ask for that much memory.
+inline constexpr int32_t kMaxTitleLength = 65535;
 
 class TaskEnumeration {
  public:

@@ -1,5 +1,6 @@
 #include "tasks/task_table.h"
 
+#include "platform/text_forms.h"
 #include "platform/windows_api.h"
 
 namespace tasks {
@@ -16,6 +17,40 @@ void TaskTable::Clear() {
   lstNumThreads.Clear();
   lstParentPid.Clear();
   lstBasePriority.Clear();
+}
+
+bool TaskTable::AppendRow(const TaskRow& row) {
+  platform::MemoryListBox* hidden[] = {&lstHandle, &lstPid,        &lstPriority,
+                                       &lstPath,   &lstHeapID,     &lstModID,
+                                       &lstNumThreads, &lstParentPid, &lstBasePriority};
+  const int32_t rows = lstHandle.ListCount();
+  // The visible list first: its own add says where the row went.
+  const int32_t index = lstApp.AddItem(row.title);
+  if (index < 0) return false;
+  auto undo = [&] {
+    for (platform::MemoryListBox* column : hidden) column->Truncate(rows);
+    lstApp.RemoveItem(index);
+  };
+  if (index != rows || !lstApp.SetItemData(index, row.hwnd)) {
+    undo();
+    return false;
+  }
+  try {
+    lstHandle.SetItemData(lstHandle.AddItem(platform::Hex(row.hwnd)), row.hwnd);
+    lstPid.SetItemData(lstPid.AddItem(platform::Hex(row.pid)), row.pid);
+    lstPriority.SetItemData(lstPriority.AddItem(platform::Dec(row.priorityClass)),
+                            row.priorityClass);
+    lstPath.AddItem(row.path);
+    lstHeapID.AddItem(row.heapId);
+    lstModID.AddItem(row.modId);
+    lstNumThreads.AddItem(row.numThreads);
+    lstParentPid.AddItem(row.parentPid);
+    lstBasePriority.AddItem(row.basePriority);
+  } catch (...) {
+    undo();
+    throw;
+  }
+  return true;
 }
 
 bool TaskTable::IsAligned() const {

@@ -3,11 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/forms.h"
 #include "platform/memory_list_box.h"
 
 namespace tasks {
+
+// One row as the rebuild read it: the texts and item data of its ten entries.
+struct TaskRow {
+  std::string title;    // lstApp
+  int32_t hwnd = 0;     // item data of lstApp and lstHandle
+  int32_t pid = 0;      // item data of lstPid
+  int32_t priorityClass = 0;  // item data of lstPriority
+  // The six detail texts, empty when the snapshot had no entry for the process.
+  std::string path, heapId, modId, numThreads, parentPid, basePriority;
+};
 
 class TaskTable {
  public:
@@ -20,6 +31,11 @@ class TaskTable {
   int32_t RowCount() const { return lstApp.ListCount(); }
   // Empties every column, lstApp first; no row is selected afterwards.
   void Clear();
+  // Appends the row to all ten columns, or to none: a row the visible list
+  // refuses is not added, and one that cannot be added whole is taken out
+  // again (an exception on the way is passed on with the table as before).
+  // False when the row was not added.
+  bool AppendRow(const TaskRow& row);
   // True when all ten columns have the same length and every row's lstApp
   // and lstHandle item data are the same window handle.
   bool IsAligned() const;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,9 @@ TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
       {"length says more than is copied", "abc", 10, {"abc"}},
       {"length says less than the title", "Hello", 2, {"He"}},
       {"length says none", "Hello", 0, {}},
+      // A window may report anything: the read stops at the longest title kept.
+      {"length says 2 GB", "Big", 0x7FFFFFF0, {"Big"}},
+      {"70000 characters", std::string(70000, 'L'), -1, {std::string(kMaxTitleLength, 'L')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +148,7 @@ TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
     e.FindAllApps();
     EXPECT_EQ(list.Texts(), c.rows);
     const int32_t n = desk.CallsTo("GetWindowTextLengthA").back().result;
-    EXPECT_EQ(desk.CallsTo("GetWindowTextA").back().args[1], n + 1);
+    EXPECT_EQ(desk.CallsTo("GetWindowTextA").back().args[1], std::min(n, kMaxTitleLength) + 1);
     EXPECT_EQ(desk.OpenHandles(), std::vector<std::string>{});
     EXPECT_TRUE(t.IsAligned());
   }
@@ -249,6 +253,41 @@ TEST_F(TasksTest, WindowClosingBeforeItsOwnerIsReadDoesNotBorrowThePreviousRowsP
   EXPECT_EQ(table.lstPid.ItemData(2), 0);
   EXPECT_EQ(table.lstPriority.ItemData(2), 0);
   EXPECT_EQ(table.lstPath.List(2), "");
+}
+
+// Process 0, the idle process, is in every snapshot and owns no window: a
+// row whose owner could not be read (pid 0) takes none of its details.
+TEST_F(TasksTest, WindowWhoseOwnerCannotBeReadGetsNoDetailsOfProcessZero) {
+  win.AddProcess(0, "[System Process]").threads = 4;
+  AddTask(0x10, "First");
+  const int32_t second = AddTask(0x20, "Second");
+  win.Before("GetWindowThreadProcessId", 3, [this, second] { win.DestroyWindow(second); });
+  enumeration.FindAllApps();
+  ASSERT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(table.lstPid.ItemData(2), 0);
+  for (const platform::ListBox* detail : {&table.lstPath, &table.lstHeapID, &table.lstModID,
+                                          &table.lstNumThreads, &table.lstParentPid,
+                                          &table.lstBasePriority}) {
+    EXPECT_EQ(detail->List(2), "");
+  }
+  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe") << "the row before keeps its own";
+}
+
+// A row the visible list refuses (out of memory) is left out whole: the
+// columns stay equal and every later row has its own item data.
+TEST_F(TasksTest, RowTheListRefusesIsLeftOutOfEveryColumn) {
+  const int32_t a = AddTask(0x10, "A");
+  AddTask(0x20, "B");
+  const int32_t c = AddTask(0x30, "C");
+  lstApp.refuseAdds = 0;
+  win.Before("GetWindowTextA", 3, [this] { lstApp.refuseAdds = 1; });  // B's row
+  enumeration.FindAllApps();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A", "C"}));
+  ASSERT_EQ(table.lstPid.ListCount(), 3);
+  EXPECT_EQ(table.lstApp.ItemData(1), a);
+  EXPECT_EQ(table.lstApp.ItemData(2), c);
+  EXPECT_EQ(table.lstPid.ItemData(2), 0x30);
+  EXPECT_EQ(table.lstPath.List(2), "C:\\app48.exe");
 }
 
 TEST_F(TasksTest, PidReusedMidWalkIsReadAsTheNewProcess) {
@@ -359,13 +398,15 @@ TEST_F(TasksTest, RequestDuringARebuildsMessageBoxIsDropped) {
   EXPECT_EQ(win.SnapshotsTaken(), 2);
 }
 
-TEST_F(TasksTest, MessageBoxThatThrowsLeavesTheTableWholeAndEveryHandleClosed) {
+// An error met on the way (out of memory, a run-time error) stops the walk
+// where it is; it does not leave the rebuild, whose caller is an event.
+TEST_F(TasksTest, AnErrorInTheWalkStopsItWithTheTableWholeAndEveryHandleClosed) {
   AddTask(0x10, "A");
   AddTask(0x20, "B");
   win.process32FirstFails = true;
   runtime.QueueAnswer(1);
   runtime.QueueAnswer(1, [] { throw std::runtime_error("window gone"); });
-  EXPECT_THROW(enumeration.FindAllApps(), std::runtime_error);
+  EXPECT_NO_THROW(enumeration.FindAllApps());
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix"}));
   EXPECT_TRUE(lstApp.redraw());
   EXPECT_EQ(lstApp.redrawOnCalls(), 1);
