@@ -12,8 +12,12 @@ constexpr int kEnter = 13;
 }  // namespace
 
 TaskCommands::TaskCommands(TaskTable& table, platform::WindowsApi& api, platform::Runtime& runtime,
-                           std::function<void()> findAllApps)
-    : table_(table), api_(api), runtime_(runtime), findAllApps_(std::move(findAllApps)) {}
+                           std::function<void()> findAllApps, std::function<void()> exitSequence)
+    : table_(table),
+      api_(api),
+      runtime_(runtime),
+      findAllApps_(std::move(findAllApps)),
+      exitSequence_(std::move(exitSequence)) {}
 
 bool TaskCommands::SelectionGuard() {
   if (table_.SelectedRow() >= 0) return true;
@@ -64,10 +68,17 @@ void TaskCommands::mnuTerminate_Click() {
     // Read after the answer: a rebuild while the question was open leaves
     // no row selected, and then there is nothing the user chose to end.
     const int32_t row = table_.SelectedRow();
+    if (row >= 0 && table_.lstPid.ItemData(row) == api_.GetCurrentProcessId()) {
+      // Vantorix's own row: ending its process from here would skip the
+      // exit sequence and leave a dead icon in the tray. It ends as asked,
+      // through that sequence.
+      exitSequence_();
+      return;
+    }
     if (row >= 0) {
       const int32_t ended =
           WithRowProcess(row, platform::kProcessTerminate, [this](int32_t h) { return api_.TerminateProcess(h, 0); });
-      runtime_.MsgBox(ended ? "Specified Process has been removed" : "Vantorix Can't Close this App", platform::kMbOk);
+      runtime_.MsgBox(ended ? kProcessRemoved : kCannotClose, platform::kMbOk);
     }
   }
   findAllApps_();
@@ -87,7 +98,7 @@ void TaskCommands::SetPriority(int32_t priorityClass) {
         }
         return result;
       });
-  if (set == 0) runtime_.MsgBox("Error setting priority", platform::kMbOk);
+  if (set == 0) runtime_.MsgBox(kPriorityError, platform::kMbOk);
   findAllApps_();
 }
 

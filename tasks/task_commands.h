@@ -17,12 +17,17 @@ inline const std::string kTerminateQuestion =
     "Terminating a process in this manner\rMay cause windows to become unstable\rAre you sure you want to do this";
 // MB_YESNO + MB_ICONSTOP + MB_DEFBUTTON2: No is the default.
 inline constexpr int32_t kTerminateQuestionStyle = 276;
+// The results, made once so that telling one allocates nothing.
+inline const std::string kProcessRemoved = "Specified Process has been removed";
+inline const std::string kCannotClose = "Vantorix Can't Close this App";
+inline const std::string kPriorityError = "Error setting priority";
 
 class TaskCommands {
  public:
-  // `findAllApps` rebuilds the task table.
+  // `findAllApps` rebuilds the task table; `exitSequence` ends the program
+  // (terminating Vantorix's own process runs it instead).
   TaskCommands(TaskTable& table, platform::WindowsApi& api, platform::Runtime& runtime,
-               std::function<void()> findAllApps);
+               std::function<void()> findAllApps, std::function<void()> exitSequence);
 
   void mnuSwitch_Click();
   void mnuRestore_Click();
@@ -49,6 +54,7 @@ class TaskCommands {
   platform::WindowsApi& api_;
   platform::Runtime& runtime_;
   std::function<void()> findAllApps_;
+  std::function<void()> exitSequence_;
 };
 
 }  // namespace tasks

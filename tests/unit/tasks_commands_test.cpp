@@ -39,10 +39,13 @@ class CommandsTest : public TasksTest {
   int FindSince(const std::string& prefix) const { return log.Find(prefix, logBefore); }
 
   int rebuilds = 0;
-  TaskCommands commands{table, win, runtime, [this] {
+  int exits = 0;
+  TaskCommands commands{table, win, runtime,
+                        [this] {
                           ++rebuilds;
                           enumeration.FindAllApps();
-                        }};
+                        },
+                        [this] { ++exits; }};
   int32_t target = 0;
   int32_t other = 0;
   int callsBefore = 0;
@@ -219,6 +222,25 @@ TEST_F(CommandsTest, TerminateAnsweredYesEndsTheProcessThenReportsThenRebuilds) 
   EXPECT_EQ(rebuilds, 1);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "Other"}));
   EXPECT_EQ(table.SelectedRow(), -1);
+}
+
+// Ending Vantorix's own process from here would skip the exit sequence and
+// leave its icon in the tray: Yes on its own row runs that sequence instead.
+TEST_F(CommandsTest, TerminateOnVantorixsOwnRowRunsTheExitSequence) {
+  win.currentPid = kOwnPid;
+  Select(mainHwnd);
+  runtime.QueueAnswer(kIdYes);
+  StartWatching();
+  commands.mnuTerminate_Click();
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+  EXPECT_TRUE(win.Process(kOwnPid).alive);
+  EXPECT_EQ(runtime.MsgBoxTexts(), std::vector<std::string>{kTerminateQuestion}) << "no report";
+  // Answered No, the own row is left alone like any other.
+  exits = 0;
+  Select(mainHwnd);
+  commands.mnuTerminate_Click();
+  EXPECT_EQ(exits, 0);
 }
 
 TEST_F(CommandsTest, TerminateThatCannotOpenOrEndTheProcessSaysSo) {
