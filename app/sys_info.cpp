@@ -21,15 +21,20 @@ constexpr const char kProgramFile[] = "\\MSINFO32.EXE";
 // entry's folder with the file name once the file is there; nothing when
 // neither leads to a program.
 std::optional<std::string> FindSysInfo(platform::Runtime& runtime, platform::WindowsApi& api) {
+  // A text with a NUL in it names no file: Windows would read only the part
+  // before the NUL, which names another file, so it is never tested or started.
+  auto names = [](const std::string& text) { return text.find('\0') == std::string::npos; };
   std::string path;
   if (GetKeyValue(api, platform::kHkeyLocalMachine, kMsinfoKey, kMsinfoValue, path)) {
+    if (!names(path)) return std::nullopt;
     return path;
   }
   if (!GetKeyValue(api, platform::kHkeyLocalMachine, kLocationKey, kLocationValue, path)) {
     return std::nullopt;
   }
-  if (runtime.Dir(path + kProgramFile).empty()) return std::nullopt;
-  return path + kProgramFile;
+  const std::string file = path + kProgramFile;
+  if (!names(file) || runtime.Dir(file).empty()) return std::nullopt;
+  return file;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 namespace app {
 
 inline constexpr int32_t kKeyValueBufferSize = 1024;
-inline constexpr const char kSysInfoUnavailable[] = "System Information Is Unavailable At This Time";
+// Made once, so that telling it allocates nothing.
+inline const std::string kSysInfoUnavailable = "System Information Is Unavailable At This Time";
 
 // What a value's bytes become as text. `size` counts the bytes the query
 // returned in `data`; one trailing NUL among them is dropped, whatever the

@@ -378,19 +378,23 @@ void FakeRuntime::End() {
   throw ProgramEnded();
 }
 
+// Windows reads a file name up to its first NUL, as the ANSI functions do.
 void FakeRuntime::Shell(const std::string& path, int32_t windowStyle) {
   log_->Add("Shell:" + path);
   shellCalls_.push_back({path, windowStyle});
-  if (path.empty() || shellFails_.count(path)) throw platform::RuntimeError("File not found: " + path);
+  const std::string name = path.c_str();
+  if (name.empty() || shellFails_.count(name))
+    throw platform::RuntimeError("File not found: " + name);
 }
 
 std::string FakeRuntime::Dir(const std::string& path) {
   log_->Add("Dir:" + path);
   dirCalls_.push_back(path);
-  if (dirFails_.count(path)) throw platform::RuntimeError("Bad file name: " + path);
-  if (path.empty() || !existingFiles_.count(path)) return "";
-  auto slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = path.c_str();
+  if (dirFails_.count(name)) throw platform::RuntimeError("Bad file name: " + name);
+  if (name.empty() || !existingFiles_.count(name)) return "";
+  auto slash = name.find_last_of("\\/:");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace fakes

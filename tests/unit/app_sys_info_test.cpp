@@ -231,6 +231,24 @@ TEST_F(StartSysInfoTest, FailureTable) {
          r.FailDir("D:\\Bad\\MSINFO32.EXE");
        },
        {}, true, true, {"D:\\Bad\\MSINFO32.EXE"}},
+      // The ANSI file functions read a text up to its first NUL: a text
+      // with one names another file than the whole text does.
+      {"second entry with two trailing NULs names no file",
+       [](auto& w, auto& r) {
+         const std::string folder = "C:\\Tools\\x.exe";
+         std::vector<unsigned char> bytes(folder.begin(), folder.end());
+         bytes.insert(bytes.end(), {0, 0});
+         w.SetValue(kHklm, kLocation, "MSINFO", platform::kRegSz, bytes);
+         r.AddExistingFile(folder);
+       },
+       {}, true, true, {}},
+      {"first entry with a NUL inside names no file",
+       [](auto& w, auto& r) {
+         const std::string path = std::string("C:\\Tools\\x.exe") + '\0' + "y";
+         w.SetString(kHklm, kMsinfo, "PATH", path);
+         r.AddExistingFile("C:\\Tools\\x.exe");
+       },
+       {}, true, false, {}},
       {"second entry's file cannot start",
        [](auto& w, auto& r) {
          w.SetString(kHklm, kLocation, "MSINFO", "D:\\M");
