@@ -1,5 +1,7 @@
 #include "app/frm_about.h"
 
+#include <exception>
+
 #include "app/sys_info.h"
 #include "app/version_text.h"
 #include "res/resource_ids.h"
@@ -59,10 +61,11 @@ constexpr platform::FormSpec kAbout = {
 const platform::FormSpec& AboutSpec() { return kAbout; }
 
 frmAbout::frmAbout(platform::Runtime& runtime, platform::WindowsApi& api,
-                   std::function<void()> showForm1)
+                   std::function<void()> showForm1, std::function<void()> closed)
     : runtime_(runtime),
       api_(api),
       showForm1_(std::move(showForm1)),
+      closed_(std::move(closed)),
       form_(runtime.CreateForm(kAbout, *this)) {}
 
 void frmAbout::Form_Load() {
@@ -72,13 +75,20 @@ void frmAbout::Form_Load() {
   form_->SetText(kLblTitle, app.title);
 }
 
+void frmAbout::Form_Unload() { closed_(); }
+
 void frmAbout::Control_Click(int control) {
   if (control == kCmdOK) cmdOK_Click();
   else if (control == kCmdSysInfo) cmdSysInfo_Click();
 }
 
 void frmAbout::cmdOK_Click() {
-  showForm1_();
+  // The box closes even if the main window could not be shown; closing it
+  // brings the main window back when nothing else could.
+  try {
+    showForm1_();
+  } catch (const std::exception&) {
+  }
   form_->Unload();
 }
 

@@ -24,15 +24,17 @@ const platform::FormSpec& AboutSpec();
 
 class frmAbout : public platform::FormEvents {
  public:
-  // `showForm1` shows the main window again.
+  // `showForm1` shows the main window again; `closed` runs whenever the
+  // box is unloaded, by OK or otherwise.
   frmAbout(platform::Runtime& runtime, platform::WindowsApi& api,
-           std::function<void()> showForm1);
+           std::function<void()> showForm1, std::function<void()> closed);
   frmAbout(const frmAbout&) = delete;
   frmAbout& operator=(const frmAbout&) = delete;
 
   platform::Form& form() { return *form_; }
 
   void Form_Load() override;
+  void Form_Unload() override;
   void Control_Click(int control) override;
 
   void cmdOK_Click();
@@ -42,6 +44,7 @@ class frmAbout : public platform::FormEvents {
   platform::Runtime& runtime_;
   platform::WindowsApi& api_;
   std::function<void()> showForm1_;
+  std::function<void()> closed_;
   std::unique_ptr<platform::Form> form_;
 };
 

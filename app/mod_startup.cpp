@@ -1,5 +1,7 @@
 #include "app/mod_startup.h"
 
+#include <exception>
+
 namespace app {
 namespace {
 constexpr int16_t kTrue = -1;
@@ -8,14 +10,42 @@ constexpr int16_t kTrue = -1;
 // The splash and the About box show the main window through the start-up
 // module, which makes it after them: the main window holds both as forms.
 modStartup::modStartup(platform::Runtime& runtime, platform::WindowsApi& api)
-    : frmSplash_(runtime, [this] { form1_.form().Show(); }),
-      frmAbout_(runtime, api, [this] { form1_.form().Show(); }),
+    : frmSplash_(runtime, [this] { ShowMainWindow(); }),
+      frmAbout_(
+          runtime, api, [this] { form1_.form().Show(); }, [this] { form1_.AboutClosed(); }),
       form1_(runtime, api, FirstResize, TaskStyleMask, TrayIcon, frmAbout_.form(),
              frmSplash_.form()) {}
 
 void modStartup::Start() {
   FirstResize = kTrue;
-  frmSplash_.form().Show();
+  try {
+    frmSplash_.form().Show();
+    return;
+  } catch (const std::exception&) {
+  }
+  // No splash (its window could not be made, or its load failed): nothing
+  // would ever close it, so it goes, and the main window comes at once.
+  try {
+    frmSplash_.form().Unload();
+  } catch (const std::exception&) {
+  }
+  ShowMainWindow();
+}
+
+void modStartup::ShowMainWindow() {
+  platform::Form& main = form1_.form();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      main.Show();
+      return;
+    } catch (const std::exception&) {
+      // A load that failed part-way keeps the window it made, and showing
+      // it again completes its first showing; with no window made there is
+      // nothing to show.
+      if (!main.IsLoaded()) break;
+    }
+  }
+  form1_.mnuExit_Click();
 }
 
 int Main(platform::Runtime& runtime, platform::WindowsApi& api) {

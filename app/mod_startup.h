@@ -20,6 +20,7 @@ class modStartup {
   modStartup& operator=(const modStartup&) = delete;
 
   // The start procedure: FirstResize becomes True, then the splash shows.
+  // A splash that cannot be shown gives way to the main window at once.
   void Start();
 
   // Program-wide state, handed down by reference to those that read it.
@@ -32,6 +33,11 @@ class modStartup {
   ui::Form1& MainWindow() { return form1_; }
 
  private:
+  // Shows the main window, loading it first. Whatever its load or its
+  // showing meets, the user ends with the main window visible or the
+  // program ended through its exit sequence.
+  void ShowMainWindow();
+
   frmSplash frmSplash_;
   frmAbout frmAbout_;
   ui::Form1 form1_;

@@ -1,5 +1,8 @@
 #include "ui/form1.h"
 
+#include <exception>
+#include <optional>
+
 #include "tasks/task_details.h"
 #include "ui/form1_layout.h"
 #include "ui/tray_icon.h"
@@ -39,7 +42,9 @@ Form1::Form1(platform::Runtime& runtime, platform::WindowsApi& api, int16_t& fir
       enumeration_(
           table_, api, runtime, taskStyleMask, [this] { return form_->hWnd(); },
           [this] { mnuExit_Click(); }),
-      commands_(table_, api, runtime, [this] { enumeration_.FindAllApps(); }) {}
+      commands_(
+          table_, api, runtime, [this] { enumeration_.FindAllApps(); },
+          [this] { mnuExit_Click(); }) {}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -74,15 +79,34 @@ void Form1::mnuExit_Click() {
   if (exiting_) return;
   exiting_ = true;
   api_.Shell_NotifyIconA(platform::kNimDelete, trayIcon_);
-  form_->Unload();
-  frmAbout_.Unload();
-  frmSplash_.Unload();
+  // Each step runs whatever the one before it met: the program must end.
+  for (platform::Form* form : {form_.get(), &frmAbout_, &frmSplash_}) {
+    try {
+      form->Unload();
+    } catch (const std::exception&) {
+    }
+  }
   runtime_.End();
 }
 
 void Form1::mnuAbout_Click() {
-  frmAbout_.Show();
+  try {
+    frmAbout_.Show();
+  } catch (const std::exception&) {
+    // An About box that could not be shown whole goes again, and the main
+    // window stays where the user is.
+    try {
+      frmAbout_.Unload();
+    } catch (const std::exception&) {
+    }
+    return;
+  }
   form_->Hide();
+}
+
+void Form1::AboutClosed() {
+  if (exiting_ || trayIconInTray_ || !form_->IsLoaded() || form_->IsVisible()) return;
+  form_->Show();
 }
 
 // ---------------------------------------------------------------- tray
@@ -109,7 +133,14 @@ void Form1::TaskbarCreated() {
 // ---------------------------------------------------------------- task list
 
 void Form1::lstApp_Click() {
-  auto details = tasks::DetailsOf(table_, table_.SelectedRow());
+  // All nine texts are made before any box changes: a selection whose texts
+  // cannot be made (out of memory) leaves the panel as it was.
+  std::optional<tasks::TaskDetails> details;
+  try {
+    details = tasks::DetailsOf(table_, table_.SelectedRow());
+  } catch (const std::exception&) {
+    return;
+  }
   if (!details) return;
   form_->SetText(kTxtHWND, details->hwnd);
   form_->SetText(kTxtPid, details->pid);

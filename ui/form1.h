@@ -44,6 +44,10 @@ class Form1 : public platform::FormEvents {
   void Menu_Click(int menu) override;
   void TaskbarCreated() override;
 
+  // The About box was unloaded (by OK or otherwise): while the icon is not
+  // in the tray, nothing else could bring the hidden main window back.
+  void AboutClosed();
+
   // The window's own procedures.
   void mnuExit_Click();
   void mnuRefresh_Click();

@@ -12,6 +12,8 @@
 #include "platform/forms.h"
 #include "tests/fakes/fake_forms.h"
 #include "tests/fakes/fake_windows.h"
+#include "tests/fakes/fault_plan.h"
+#include "tests/fakes/faulty_forms.h"
 #include "ui/form1_layout.h"
 
 namespace {
@@ -163,6 +165,20 @@ TEST_F(StartupTest, CloseButtonLeavesTheMainWindowHidden) {
   EXPECT_EQ(log.Count("Form1.Form_Unload"), 0) << "closing the box is no exit";
 }
 
+// Without the icon in the tray (the shell refused it) a hidden main window
+// has no way back: every way of closing the About box brings it back.
+TEST_F(StartupTest, WithoutTheTrayIconClosingTheAboutBoxBringsTheMainWindowBack) {
+  windows.trayUnavailable = true;
+  PastSplash();
+  main().ClickMenu(ui::kMnuAbout);
+  ASSERT_TRUE(about().IsVisible());
+  EXPECT_FALSE(main().IsVisible());
+  ASSERT_TRUE(about().Close());
+  EXPECT_FALSE(about().IsLoaded());
+  EXPECT_TRUE(main().IsVisible());
+  EXPECT_EQ(log.Count("Form1.Form_Unload"), 0) << "closing the box is no exit";
+}
+
 TEST_F(StartupTest, AboutWhileOpenBringsItToTheFrontWithoutLoading) {
   PastSplash();
   main().ClickMenu(ui::kMnuAbout);
@@ -202,6 +218,49 @@ TEST_F(StartupTest, ExitUnloadsTheOpenAboutBox) {
       << log.Dump();
   EXPECT_EQ(log.Count("frmSplash.Form_Unload"), 1) << "only the splash's own close unloaded it";
   EXPECT_EQ(runtime.EndCalls(), 1);
+}
+
+// A window that cannot be made (the system out of resources): with no
+// splash the main window comes at once; with no main window the program
+// ends through its exit sequence. Nobody is left with a splash that
+// nothing closes, or with no window at all.
+TEST(StartupFailures, AWindowThatCannotBeMadeStrandsNobody) {
+  // The call numbers of the windows' making in a clean start.
+  std::vector<int64_t> makes;
+  {
+    fakes::FakeRuntime r;
+    fakes::FakeWindows w;
+    fakes::FaultPlan plan;
+    fakes::FaultyRuntime faulty(r, plan);
+    app::modStartup p(faulty, w);
+    p.Start();
+    r.Form("frmSplash").Tick(app::kTimer1);
+    for (size_t i = 0; i < plan.Names().size(); ++i)
+      if (plan.Names()[i] == "CreateWindowExA") makes.push_back(static_cast<int64_t>(i) + 1);
+  }
+  ASSERT_EQ(makes.size(), 2u) << "the splash's window, then the main window's";
+
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which == 0 ? "no splash window" : "no main window");
+    fakes::CallLog log;
+    fakes::FakeRuntime r(&log);
+    fakes::FakeWindows w(&log);
+    fakes::FaultPlan plan(makes[which]);
+    fakes::FaultyRuntime faulty(r, plan);
+    app::modStartup p(faulty, w);
+    bool ended = fakes::EndsProgram([&] { p.Start(); });
+    if (!ended) ended = fakes::EndsProgram([&] { r.Form("frmSplash").Tick(app::kTimer1); });
+    EXPECT_EQ(plan.Failed(), "CreateWindowExA");
+    EXPECT_FALSE(r.Form("frmSplash").IsLoaded()) << log.Dump();
+    if (which == 0) {
+      EXPECT_FALSE(ended);
+      EXPECT_TRUE(r.Form("Form1").IsVisible());
+    } else {
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(r.EndCalls(), 1);
+    }
+    EXPECT_TRUE(faulty.Escapes().empty()) << faulty.Escapes().front();
+  }
 }
 
 // ---------------------------------------------------------------- declarations
