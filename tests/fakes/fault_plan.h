@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/alloc_faults.h"
+
 namespace fakes {
 
 class FaultPlan {
@@ -16,6 +18,7 @@ class FaultPlan {
 
   // Counts one call of `function`; true when it is the one to fail.
   bool Fail(const char* function) {
+    alloc::FakeScope fake;
     ++calls_;
     if (failAt_ == 0) names_.emplace_back(function);
     if (calls_ != failAt_) return false;

@@ -205,9 +205,15 @@ int32_t FaultyRuntime::MsgBox(const std::string& text, int32_t style) {
   return Forward([&] { return inner_.MsgBox(text, style); });
 }
 
-void FaultyRuntime::FromLoop(const std::function<void()>& event) {
+void FaultyRuntime::FromLoop(const std::function<void()>& fire) {
   NestedLoop loop(dispatch_);
-  GuardedEvents::Deliver(dispatch_, event);
+  alloc::FakeScope fake;
+  fire();
+}
+
+void FaultyRuntime::AsEvent(const std::function<void()>& code) {
+  NestedLoop loop(dispatch_);
+  GuardedEvents::Deliver(dispatch_, code);
 }
 
 void FaultyRuntime::Beep() { Forward([&] { inner_.Beep(); }); }

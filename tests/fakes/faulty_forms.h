@@ -41,10 +41,14 @@ class FaultyRuntime : public platform::Runtime {
   float TwipsPerPixelX() const override { return inner_.TwipsPerPixelX(); }
   int Run() override { return inner_.Run(); }
 
-  // Runs `event` as the message loop delivers it (a message that Windows
-  // sends while the program is inside one of its calls), so what escapes
-  // it is caught and recorded as the dispatch would.
-  void FromLoop(const std::function<void()>& event);
+  // Runs the test's `fire` (a fake's helper that raises an event) as the
+  // message loop would deliver it, even while the program is inside one of
+  // its calls (a message that Windows sends then): what escapes the event
+  // is caught and recorded as the dispatch would.
+  void FromLoop(const std::function<void()>& fire);
+  // Runs the program's own `code` as an event of the loop: the start
+  // procedure, which the run time calls before its loop begins.
+  void AsEvent(const std::function<void()>& code);
 
   const std::vector<std::string>& Escapes() const { return dispatch_.escapes; }
   // Every message box the program asked for, shown or not.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -138,7 +139,7 @@ class Session {
 
   void Script() {
     // The start procedure, as the run time calls it before its event loop.
-    Step("start", [&] { faultyRt_.FromLoop([&] { program_->Start(); }); });
+    Step("start", [&] { faultyRt_.AsEvent([&] { program_->Start(); }); });
     Step("splash timer", [&] { Form("frmSplash").Tick(app::kTimer1); });
     Step("paint", [&] { Main().Paint(); });
     Step("focus", [&] { Main().GotFocus(); });
@@ -345,6 +346,13 @@ void Judge(const std::string& title, const Report& report,
                                 << first.str();
 }
 
+// VX_SWEEP_ONLY=k runs only the k-th case of each sweep: to look at one
+// failure in a debugger.
+bool Skip(int64_t k) {
+  static const char* only = std::getenv("VX_SWEEP_ONLY");
+  return only != nullptr && std::atoll(only) != k;
+}
+
 std::string Describe(const std::string& what, const Outcome& outcome) {
   std::string text = what + " (met in \"" + outcome.failedIn + "\"):";
   for (const auto& d : outcome.details) text += " [" + d + "]";
@@ -380,6 +388,7 @@ TEST(FaultSweep, EveryFailingCallIsSurvived) {
   Report report;
   std::vector<std::string> failures;
   for (int64_t k = 1; k <= static_cast<int64_t>(names.size()); ++k) {
+    if (Skip(k)) continue;
     Session session(k, -1);
     session.SetCallBound(bound);
     const Outcome outcome = session.Run();
@@ -399,6 +408,7 @@ TEST(FaultSweep, EveryFailingAllocationIsSurvived) {
   Report report;
   std::vector<std::string> failures;
   for (int64_t k = 1; k <= allocations; ++k) {
+    if (Skip(k)) continue;
     Session session(0, k);
     const Outcome outcome = session.Run();
     report.Add(outcome.failedIn.empty() ? "(none)" : outcome.failedIn, outcome);
