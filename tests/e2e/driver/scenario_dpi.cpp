@@ -487,6 +487,8 @@ void CheckClient(const std::string& what, HWND w, const Place& p, bool corner, i
   }
   RECT window = {};
   GetWindowRect(w, &window);
+  Note(what + ": client " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+       ", window " + RectText(window));
   Check(what + " fits on the desktop", Inside(window, Desktop()),
         "window " + RectText(window) + ", desktop " + RectText(Desktop()));
 }
