@@ -7,13 +7,17 @@
 # (VX_CROSS_DIR, built first if needed); VX_DIST_DIR (default dist/) is
 # where the package goes. The files carry the last commit's time, so the
 # same executable gives the same zip. Prints the package's path last.
+# `package.sh --no-build` packages the executable as it is (test.sh does,
+# so that the package holds the executable its other runs tested).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cross_dir=${VX_CROSS_DIR:-$root/build/cross}
 dist_dir=${VX_DIST_DIR:-$root/dist}
 
-VX_CROSS_DIR=$cross_dir bash "$root/scripts/build.sh" cross >/dev/null || {
-  echo "package: the cross tree does not build (run scripts/build.sh cross)" >&2; exit 1; }
+if [[ ${1:-} != --no-build ]]; then
+  VX_CROSS_DIR=$cross_dir bash "$root/scripts/build.sh" cross >/dev/null || {
+    echo "package: the cross tree does not build (run scripts/build.sh cross)" >&2; exit 1; }
+fi
 exe=$cross_dir/vantorix.exe
 [[ -f $exe ]] || { echo "package: $exe was not built" >&2; exit 1; }
 

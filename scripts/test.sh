@@ -1,59 +1,121 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds both trees, runs the host
-# unit tests (CTest) and the end-to-end suite under Wine in a private Xvfb.
-# Prints one summary line per tier and fails when either tier fails.
+# Every test: installs what is missing, builds the trees, and runs
+#   host             the host unit tests (CTest), built with g++
+#   host-clang-asan  the same tests built with clang++, AddressSanitizer and
+#                    UndefinedBehaviorSanitizer (any finding fails its test)
+#   e2e              the end-to-end suite under Wine in a 32-bit prefix
+#   e2e-zip          the start-up and task-list scenarios against the
+#                    executable unpacked from the package (scripts/package.sh)
+#   e2e-win64        task list, details, commands, tray and exit in a 64-bit
+#                    prefix (WOW64), where users run the program
+# Each end-to-end run has its own Xvfb (VX_XVFB_SCREEN, 2048x1536x24 here,
+# room for the 192 DPI layout). Every tree builds with warnings as errors.
+# Prints one summary line per tier, last, and fails when any tier fails.
+# VX_E2E_ONLY=<part>[,<part>...] runs only the matching scenarios, in the
+# 32-bit prefix only; VX_E2E_WIN64_ONLY changes the 64-bit selection ("."
+# runs the whole suite there).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export VX_HOST_DIR=${VX_HOST_DIR:-$root/build/host}
+export VX_HOST_SAN_DIR=${VX_HOST_SAN_DIR:-$root/build/host-clang-asan}
 export VX_CROSS_DIR=${VX_CROSS_DIR:-$root/build/cross}
+export VX_DIST_DIR=${VX_DIST_DIR:-$root/dist}
+export VX_XVFB_SCREEN=${VX_XVFB_SCREEN:-2048x1536x24}
+win64_only=${VX_E2E_WIN64_ONLY:-tasklist.,main_window.details,commands.,main_window.tray,main_window.exit}
+zip_only=startup.splash,startup.about,tasklist.
+started=$SECONDS
+times=()
+lines=()
+ok=1
 
 bash "$root/scripts/deps.sh" || exit 1
 
-# ---- host tier
-host_ok=1
-host_line=""
-if bash "$root/scripts/build.sh" host; then
-  log="$VX_HOST_DIR/ctest.log"
-  ctest --test-dir "$VX_HOST_DIR" --output-on-failure 2>&1 | tee "$log"
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || host_ok=0
-  total=$(sed -n 's/.* tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log" | tail -1)
-  if [[ -n $total ]]; then
-    read -r failed all <<<"$total"
-    host_line="host: $((all - failed)) passed, $failed failed"
-  elif grep -q 'No tests were found' "$log"; then
-    host_line="host: 0 passed, 0 failed (no tests found)"
-    host_ok=0
+# ---- host tiers: run_ctest <label> <tree> <build.sh tree name>
+run_ctest() {
+  local label=$1 dir=$2 tree=$3 t0=$SECONDS line
+  if bash "$root/scripts/build.sh" "$tree"; then
+    local log="$dir/ctest.log"
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+    local status=${PIPESTATUS[0]}
+    local total
+    total=$(sed -n 's/.* tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log" | tail -1)
+    if [[ -n $total ]]; then
+      local failed all
+      read -r failed all <<<"$total"
+      line="$label: $((all - failed)) passed, $failed failed"
+      [[ $status -eq 0 ]] || ok=0
+    elif grep -q 'No tests were found' "$log"; then
+      line="$label: 0 passed, 0 failed (no tests found)"; ok=0
+    else
+      line="$label: 0 passed, 0 failed (ctest gave no summary)"; ok=0
+    fi
   else
-    host_line="host: 0 passed, 0 failed (ctest gave no summary)"
-    host_ok=0
+    line="$label: 0 passed, 0 failed (build failed)"; ok=0
+  fi
+  lines+=("$line")
+  times+=("$label $((SECONDS - t0)) s")
+}
+
+run_ctest host "$VX_HOST_DIR" host
+# A finding stops the test process with a failure; leaks count as findings.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+run_ctest host-clang-asan "$VX_HOST_SAN_DIR" host-san
+
+# ---- end-to-end tiers: run_e2e <label> <arch> <exe> <only> <out dir>
+run_e2e() {
+  local label=$1 arch=$2 exe=$3 only=$4 out=$5 t0=$SECONDS
+  local log="$VX_CROSS_DIR/$label.log"
+  rm -rf "$out" "$log" && mkdir -p "$out"
+  (
+    export VX_WINEARCH=$arch
+    source "$root/scripts/wine_env.sh" || exit 1
+    vx_wine_up "$VX_CROSS_DIR" || exit 1
+    timeout 900 wine "$VX_CROSS_DIR/e2e_driver.exe" \
+      --exe "$(winepath -w "$exe")" \
+      --target "$(winepath -w "$VX_CROSS_DIR/e2e_target.exe")" \
+      --out "$out" ${only:+--only "$only"} 2>&1 | tr -d '\r' | tee "$log"
+    exit "${PIPESTATUS[0]}"
+  )
+  local status=$?
+  local summary
+  summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" 2>/dev/null | tail -1)
+  if [[ -n $summary ]]; then
+    lines+=("$label: $summary")
+    [[ $status -eq 0 ]] || ok=0
+  else
+    lines+=("$label: 0 passed, 0 failed (the driver did not finish, status $status)"); ok=0
+  fi
+  times+=("$label $((SECONDS - t0)) s")
+}
+
+bash "$root/scripts/build.sh" cross   # the driver reports what is missing
+# The package is made at once from the executable just built, and unpacked
+# and checked, so every run below tests the same build.
+unpacked=$VX_CROSS_DIR/zip-unpacked
+rm -rf "$unpacked" && mkdir -p "$unpacked"
+packaged=0
+if [[ -z ${VX_E2E_ONLY:-} ]] && zip=$(bash "$root/scripts/package.sh" --no-build | tail -1) && [[ -f $zip ]] &&
+   (cd "$VX_DIST_DIR" && sha256sum -c --quiet "${zip##*/}.sha256") &&
+   unzip -q "$zip" -d "$unpacked" && (cd "$unpacked" && tr -d '\r' <SHA256SUMS.txt | sha256sum -c --quiet); then
+  packaged=1
+fi
+if [[ -f $VX_CROSS_DIR/e2e_driver.exe && -f $VX_CROSS_DIR/e2e_target.exe ]]; then
+  run_e2e e2e win32 "$VX_CROSS_DIR/vantorix.exe" "${VX_E2E_ONLY:-}" "$VX_CROSS_DIR/e2e-out"
+  if [[ -n ${VX_E2E_ONLY:-} ]]; then
+    lines+=("e2e-zip: skipped (VX_E2E_ONLY)" "e2e-win64: skipped (VX_E2E_ONLY)")
+  else
+    if [[ $packaged == 1 ]]; then
+      run_e2e e2e-zip win32 "$unpacked/vantorix.exe" "$zip_only" "$VX_CROSS_DIR/e2e-zip-out"
+    else
+      lines+=("e2e-zip: 0 passed, 0 failed (the package was not made or does not check)"); ok=0
+    fi
+    run_e2e e2e-win64 win64 "$VX_CROSS_DIR/vantorix.exe" "$win64_only" "$VX_CROSS_DIR/e2e-win64-out"
   fi
 else
-  host_ok=0
-  host_line="host: 0 passed, 0 failed (build failed)"
+  lines+=("e2e: 0 passed, 0 failed (the driver was not built)"); ok=0
 fi
 
-# ---- end-to-end tier
-e2e_ok=1
-bash "$root/scripts/build.sh" cross || e2e_ok=0   # the driver reports what is missing
-e2e_line="e2e: 0 passed, 0 failed (the driver did not run)"
-if [[ -f $VX_CROSS_DIR/e2e_driver.exe && -f $VX_CROSS_DIR/e2e_target.exe ]]; then
-  (
-    source "$root/scripts/wine_env.sh"
-    vx_wine_up "$VX_CROSS_DIR" || exit 1
-    out="$VX_CROSS_DIR/e2e-out"
-    rm -rf "$out" && mkdir -p "$out"
-    timeout 900 wine "$VX_CROSS_DIR/e2e_driver.exe" \
-      --exe "$(winepath -w "$VX_CROSS_DIR/vantorix.exe")" \
-      --target "$(winepath -w "$VX_CROSS_DIR/e2e_target.exe")" \
-      --out "$out" ${VX_E2E_ONLY:+--only "$VX_E2E_ONLY"} 2>&1 | tr -d '\r' | tee "$VX_CROSS_DIR/e2e.log"
-    exit "${PIPESTATUS[0]}"
-  ) || e2e_ok=0
-  summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$VX_CROSS_DIR/e2e.log" 2>/dev/null | tail -1)
-  if [[ -n $summary ]]; then e2e_line="e2e: $summary"; else e2e_ok=0; fi
-else
-  e2e_ok=0
-fi
-
-echo "$host_line"
-echo "$e2e_line"
-[[ $host_ok == 1 && $e2e_ok == 1 ]]
+echo "test.sh: ${times[*]/%/;} total $((SECONDS - started)) s"
+printf '%s\n' "${lines[@]}"
+[[ $ok == 1 ]]
