@@ -292,6 +292,10 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
     Check(what + ": the keyboard is on System Info again",
           WaitFor([&] { return FocusOf(about).focus == sysInfo; }, 1000), Describe(FocusOf(about).focus));
     Require(what + ": pointer on the About box", MovePointer(rest));
+    // Wine moves the X focus to some window of the desktop when a box
+    // closes; with the X focus back on the pointer, the keys reach Wine
+    // through the About box and go wherever Wine's foreground is.
+    Require(what + ": X keyboard follows the pointer", XFocusFollowsPointer());
     Require(what + " typed, with no click first", TypeKeys(c.keys));
     if (c.expect == Expect::BoxAgain) {
       auto again = WaitMessageBox(pid, 3000);
@@ -329,6 +333,7 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
   RECT mr = {};
   GetWindowRect(app.Main(), &mr);
   Require("pointer on the main window's caption", MovePointer({mr.left + 40, mr.top + 8}));
+  Require("X keyboard follows the pointer", XFocusFollowsPointer());
   Require("Alt+H typed, with no click first", TypeKeys("alt+h"));
   Check("after No, Alt+H reaches the main window: the Help menu opens",
         WaitTopLevel(pid, "#32768", "", true, 3000) != nullptr,

@@ -30,6 +30,13 @@ std::string Describe(HWND w);
 // Types keys (xdotool names) into whatever has the keyboard now; unlike
 // SendKeys it activates nothing first, so it shows where the keys go.
 bool TypeKeys(const std::string& keys);
+// Gives the X keyboard focus back to the pointer (PointerRoot), as in a
+// fresh X session with no window manager: keys then go to the X window
+// under the pointer, and Wine hands them to its foreground window. Wine
+// itself moves the X focus to one of its windows as windows come and go,
+// which would decide by an X event race where typed keys land; this
+// touches no Wine window. Built once (cc, libX11) into the out dir.
+bool XFocusFollowsPointer();
 // Moves the pointer (no click).
 bool MovePointer(POINT screen);
 // A point given in twips from the corner of a window's client area.
