@@ -53,21 +53,24 @@ Windows runs as it runs any other). It is sharp on scaled screens (125, 150,
 scaling.
 
 HOW TO START IT
-Unzip the folder anywhere you like (your Desktop or Documents will do) and
-double-click vantorix.exe. There is no installer and nothing else to
-download. To remove it, close it (File > Exit) and delete the file.
+Unzip it anywhere you like (your Desktop or Documents will do) and
+double-click vantorix.exe. That file is the whole program: there is no
+installer and nothing else to download. To remove it, close it
+(File > Exit) and delete the file.
 
 WHAT IT CHANGES ON YOUR SYSTEM
 Nothing but what you do through it. It writes no files and no registry
-settings, installs no service and does not start with Windows. It changes a
-program only when you ask it to: a priority command, or Terminate Task after
-you answer Yes to "Are you sure...". Ending a program that way loses what
-that program had not saved.
+settings, installs no service and does not start with Windows. It acts on
+another program only when you ask it to: switching to, minimizing or
+restoring its window, changing its priority, or Terminate Task after you
+answer Yes to "Are you sure...". Ending a program that way loses what that
+program had not saved.
 
 PRIORITY
 Idle, Normal and High work for your own programs. Realtime needs the
-privilege to raise a process that high (an administrator's, "Increase
-scheduling priority"); without it Windows gives the process High instead,
+privilege to raise a process that high ("Increase scheduling priority",
+which administrators hold: right-click vantorix.exe and choose "Run as
+administrator"); without it Windows gives the process High instead,
 and Vantorix reports "Error setting priority" rather than pretend that
 Realtime was set. A program of another user, or one that runs as
 administrator while Vantorix does not, cannot be changed or ended either;

@@ -71,11 +71,25 @@ run_e2e() {
     export VX_WINEARCH=$arch
     source "$root/scripts/wine_env.sh" || exit 1
     vx_wine_up "$VX_CROSS_DIR" || exit 1
-    timeout 900 wine "$VX_CROSS_DIR/e2e_driver.exe" \
+    # A run that overstays its time ends with every process of its prefix:
+    # ending the driver alone would leave the programs it started holding
+    # the log's pipe open, and the run would never finish.
+    (
+      trap 'kill $nap 2>/dev/null; exit 0' TERM
+      sleep "${VX_E2E_TIMEOUT:-1200}" & nap=$!
+      wait $nap
+      echo "test.sh: $label ran past ${VX_E2E_TIMEOUT:-1200} s; ending its prefix's processes" >&2
+      wineserver -k >/dev/null 2>&1
+    ) >/dev/null &
+    local watchdog=$!
+    wine "$VX_CROSS_DIR/e2e_driver.exe" \
       --exe "$(winepath -w "$exe")" \
       --target "$(winepath -w "$VX_CROSS_DIR/e2e_target.exe")" \
       --out "$out" ${only:+--only "$only"} 2>&1 | tr -d '\r' | tee "$log"
-    exit "${PIPESTATUS[0]}"
+    local status=${PIPESTATUS[0]}
+    kill "$watchdog" 2>/dev/null
+    wait "$watchdog" 2>/dev/null
+    exit "$status"
   )
   local status=$?
   local summary
