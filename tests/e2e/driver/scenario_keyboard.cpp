@@ -262,8 +262,6 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
   Require("the About box opens", about != nullptr);
   HWND sysInfo = ChildWithText(about, "&System Info...");
   Require("System Info found", sysInfo != nullptr);
-  RECT ar = {};
-  GetWindowRect(about, &ar);
   // A bare spot of the About box (left of the buttons, below the rule):
   // keys typed with the pointer there reach Wine through the About box.
   POINT rest = ClientTwips(about, 600, 3000);

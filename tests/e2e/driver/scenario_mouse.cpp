@@ -95,11 +95,13 @@ std::vector<MenuBand> MenuBands(HWND popup, const std::string& name) {
   // Text and shortcut columns lie left of 60 %; the submenu arrow and the
   // frame are left out.
   int from = px.width * 8 / 100, to = px.width * 60 / 100;
+  // A highlighted entry counts as an entry, whatever its colour's brightness.
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   for (int y = 3; y < px.height - 3; ++y) {
     int dark = 0, grey = 0;
     for (int x = from; x < to; ++x) {
       int lum = px.Lum(x, y);
-      if (lum < 100) ++dark;
+      if (lum < 100 || px.Color(x, y) == highlight) ++dark;
       else if (lum < 225) ++grey;
     }
     bool separator = grey > (to - from) / 2;
@@ -133,9 +135,9 @@ std::vector<MenuBand> Entries(const std::vector<MenuBand>& bands) {
 POINT EntryPoint(HWND popup, int index, const std::string& expectedLayout, const std::string& name) {
   RECT r = {};
   GetWindowRect(popup, &r);
+  // Off the pop-up, so the pointer itself picks no entry. An entry still
+  // highlighted when the picture is taken shows as one band all the same.
   MovePointer({r.left - 12, r.top + 12});
-  // The highlight goes as the pointer leaves; the picture is taken after.
-  WaitFor([] { return false; }, 150);
   auto bands = MenuBands(popup, name);
   std::string layout = BandsText(bands);
   if (!Check(name + " shows its entries and separators", layout == expectedLayout,

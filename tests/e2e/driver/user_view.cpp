@@ -126,6 +126,13 @@ int Pixels::Lum(int x, int y) const {
   return (c(at) * 30 + c(at + 1) * 59 + c(at + 2) * 11) / 100;
 }
 
+COLORREF Pixels::Color(int x, int y) const {
+  size_t at = (static_cast<size_t>(y) * width + x) * 3;
+  if (x < 0 || y < 0 || x >= width || y >= height || at + 2 >= rgb.size()) return CLR_INVALID;
+  auto c = [&](size_t i) { return static_cast<unsigned char>(rgb[i]); };
+  return RGB(c(at), c(at + 1), c(at + 2));
+}
+
 Pixels Grab(const std::string& name, RECT screen) {
   Pixels px;
   int w = screen.right - screen.left, h = screen.bottom - screen.top;

@@ -58,6 +58,8 @@ struct Pixels {
   bool Empty() const { return rgb.empty(); }
   // 0..255 brightness of one pixel.
   int Lum(int x, int y) const;
+  // The pixel as a COLORREF (0x00BBGGRR); CLR_INVALID outside.
+  COLORREF Color(int x, int y) const;
 };
 Pixels Grab(const std::string& name, RECT screen);
 
