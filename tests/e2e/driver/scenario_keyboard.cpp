@@ -289,6 +289,8 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
           WaitFor([&] { return FocusOf(about).active == about; }, 2000), Describe(FocusOf(about).active));
     Check(what + ": the keyboard is on System Info again",
           WaitFor([&] { return FocusOf(about).focus == sysInfo; }, 1000), Describe(FocusOf(about).focus));
+    Check(what + ": the About box is the foreground window again",
+          WaitFor([&] { return GetForegroundWindow() == about; }, 1000), Describe(GetForegroundWindow()));
     Require(what + ": pointer on the About box", MovePointer(rest));
     // Wine moves the X focus to some window of the desktop when a box
     // closes; with the X focus back on the pointer, the keys reach Wine
@@ -300,6 +302,9 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
       Check(what + " reaches the About box: System Info runs again", again.has_value(),
             "foreground: " + Describe(GetForegroundWindow()));
       if (again) AnswerMessageBox(again->hwnd, IDOK, 3000);
+      // The next case starts from an active About box whatever became of this one.
+      SetForegroundWindow(about);
+      WaitFor([&] { return GetForegroundWindow() == about; }, 2000);
     } else {
       Check(what + " reaches the About box: it closes and the main window comes back",
             WaitFor([&] { return !IsWindow(about) && IsWindowVisible(app.Main()); }, 3000),
@@ -328,6 +333,8 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
   Check("after No, the keyboard is in the task list again",
         WaitFor([&] { return FocusOf(app.Main()).focus == app.List(); }, 1000),
         Describe(FocusOf(app.Main()).focus));
+  Check("after No, the main window is the foreground window again",
+        WaitFor([&] { return GetForegroundWindow() == app.Main(); }, 1000), Describe(GetForegroundWindow()));
   RECT mr = {};
   GetWindowRect(app.Main(), &mr);
   Require("pointer on the main window's caption", MovePointer({mr.left + 40, mr.top + 8}));
