@@ -235,7 +235,11 @@ E2E_SCENARIO(DetailsBoxShortcuts, "keys.details_box") {
         LOWORD(sel) == 0 && HIWORD(sel) == text.size() && !text.empty(),
         "selection " + std::to_string(LOWORD(sel)) + ".." + std::to_string(HIWORD(sel)) + " of [" + text + "]");
   Require("Ctrl+X typed", app.Keys("ctrl+x"));
-  Check("Ctrl+X in a details box ends the program", app.Proc().WaitEnd(5000));
+  bool ended = app.Proc().WaitEnd(5000);
+  Check("Ctrl+X in a details box ends the program", ended,
+        "still running; foreground " + Describe(GetForegroundWindow()) + ", keyboard on " +
+            Describe(FocusOf(app.Main()).focus) + ", box text [" + app.BoxText("txtFullPath") + "]");
+  if (!ended) Screenshot("ctrl_x_in_box_not_ended", nullptr);
   auto code = app.Proc().ExitCode();
   CheckEq("it ends with exit code 0", code ? static_cast<long>(*code) : -1L, 0L);
   CheckEq("Ctrl+X cut nothing: the clipboard still holds the marker", ClipboardText(), marker);
