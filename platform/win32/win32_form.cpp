@@ -28,13 +28,13 @@ int ButtonState(WPARAM keys) {
 
 }  // namespace
 
-bool Win32Form::TakesFocus(const ControlSpec& spec) {
-  switch (spec.kind) {
+bool Win32Form::TakesFocus(const ControlDecl& decl) {
+  switch (decl.kind) {
     case ControlKind::TextBox:
     case ControlKind::ListBox:
     case ControlKind::CommandButton:
     case ControlKind::PictureBox:
-      return spec.tabIndex >= 0;
+      return decl.tabIndex >= 0;
     default:
       return false;
   }
@@ -56,40 +56,40 @@ Win32Form::TwipsPoint Win32Form::PointInTwips(LPARAM lParam) const {
 
 // ---------------------------------------------------------------- making
 
-Win32Form::Win32Form(Win32Runtime& runtime, const FormSpec& spec, FormEvents& events)
-    : runtime_(runtime), spec_(spec), events_(events), caption_(spec.caption ? spec.caption : "") {
-  for (const ControlSpec& c : spec.controls) {
+Win32Form::Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& events)
+    : runtime_(runtime), decl_(decl), events_(events), caption_(decl.caption ? decl.caption : "") {
+  for (const ControlDecl& c : decl.controls) {
     Control control;
-    control.spec = c;
+    control.decl = c;
     controls_.push_back(std::move(control));
   }
-  menus_.assign(spec.menus.begin(), spec.menus.end());
-  spec_.controls = {};
-  spec_.menus = menus_;
+  menus_.assign(decl.menus.begin(), decl.menus.end());
+  decl_.controls = {};
+  decl_.menus = menus_;
   ResetToDeclaration();
   for (Control& c : controls_) {
-    if (c.spec.kind == ControlKind::ListBox)
-      c.list = std::make_unique<Win32ListBox>(*this, c.spec.id);
+    if (c.decl.kind == ControlKind::ListBox)
+      c.list = std::make_unique<Win32ListBox>(*this, c.decl.id);
   }
 
   // Tab order: the focusable controls by their place in it.
   std::vector<const Control*> focusable;
   for (const Control& c : controls_) {
-    if (TakesFocus(c.spec)) focusable.push_back(&c);
+    if (TakesFocus(c.decl)) focusable.push_back(&c);
   }
   std::stable_sort(focusable.begin(), focusable.end(), [](const Control* a, const Control* b) {
-    return a->spec.tabIndex < b->spec.tabIndex;
+    return a->decl.tabIndex < b->decl.tabIndex;
   });
-  for (const Control* c : focusable) tabOrder_.push_back(c->spec.id);
+  for (const Control* c : focusable) tabOrder_.push_back(c->decl.id);
 
   accelerators_ = BuildAccelerators(menus_);
-  if (spec.icon) {
+  if (decl.icon) {
     HINSTANCE instance = runtime_.Instance();
     bigIcon_.reset(static_cast<HICON>(::LoadImageA(
-        instance, MAKEINTRESOURCEA(spec.icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+        instance, MAKEINTRESOURCEA(decl.icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
         ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR)));
     smallIcon_.reset(static_cast<HICON>(::LoadImageA(
-        instance, MAKEINTRESOURCEA(spec.icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+        instance, MAKEINTRESOURCEA(decl.icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
         ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
   }
   runtime_.Register(this);
@@ -106,46 +106,46 @@ Win32Form::~Win32Form() {
 }
 
 void Win32Form::ResetToDeclaration() {
-  caption_ = spec_.caption ? spec_.caption : "";
+  caption_ = decl_.caption ? decl_.caption : "";
   for (Control& c : controls_) {
-    c.text = c.spec.caption ? c.spec.caption : "";
-    c.timerEnabled = (c.spec.flags & kEnabled) != 0;
+    c.text = c.decl.caption ? c.decl.caption : "";
+    c.timerEnabled = (c.decl.flags & kEnabled) != 0;
   }
 }
 
 DWORD Win32Form::Style() const {
   DWORD style = WS_CLIPCHILDREN;
-  if (!spec_.titleBar) return style | WS_POPUP | WS_DLGFRAME;
+  if (!decl_.titleBar) return style | WS_POPUP | WS_DLGFRAME;
   style |= WS_OVERLAPPED | WS_CAPTION;
-  if (spec_.controlBox) style |= WS_SYSMENU;
-  if (spec_.minButton) style |= WS_MINIMIZEBOX;
-  if (spec_.maxButton) style |= WS_MAXIMIZEBOX;
+  if (decl_.controlBox) style |= WS_SYSMENU;
+  if (decl_.minButton) style |= WS_MINIMIZEBOX;
+  if (decl_.maxButton) style |= WS_MAXIMIZEBOX;
   return style;
 }
 
 DWORD Win32Form::ExStyle() const {
   DWORD ex = WS_EX_CONTROLPARENT;
-  if (spec_.border == BorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
-  if (spec_.showInTaskbar) ex |= WS_EX_APPWINDOW;
+  if (decl_.border == BorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+  if (decl_.showInTaskbar) ex |= WS_EX_APPWINDOW;
   return ex;
 }
 
 void Win32Form::CreateWindowHidden() {
   const ScreenMetrics& m = runtime_.Metrics();
   menuBar_ = BuildMenuBar(menus_);
-  RECT rc{m.PixelsX(spec_.left), m.PixelsY(spec_.top), 0, 0};
-  rc.right = rc.left + m.PixelsX(spec_.clientWidth);
-  rc.bottom = rc.top + m.PixelsY(spec_.clientHeight);
+  RECT rc{m.PixelsX(decl_.left), m.PixelsY(decl_.top), 0, 0};
+  rc.right = rc.left + m.PixelsX(decl_.clientWidth);
+  rc.bottom = rc.top + m.PixelsY(decl_.clientHeight);
   DWORD style = Style(), ex = ExStyle();
   ::AdjustWindowRectEx(&rc, style, menuBar_.bar ? TRUE : FALSE, ex);
   // Without a taskbar button the window is owned by the run time's hidden
   // window; an owned window keeps its caption but gets no button.
-  HWND owner = spec_.showInTaskbar ? nullptr : runtime_.HiddenOwner();
+  HWND owner = decl_.showInTaskbar ? nullptr : runtime_.HiddenOwner();
   HMENU menu = menuBar_.bar.get();
   hwnd_ = ::CreateWindowExA(ex, kFormClass, caption_.c_str(), style, rc.left, rc.top,
                             rc.right - rc.left, rc.bottom - rc.top, owner, menu,
                             runtime_.Instance(), this);
-  if (!hwnd_) throw RuntimeError("cannot create the window of " + std::string(spec_.name));
+  if (!hwnd_) throw RuntimeError("cannot create the window of " + std::string(decl_.name));
   menuBar_.bar.release();  // the window destroys its menu bar
   if (bigIcon_) ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
   if (smallIcon_)
@@ -155,7 +155,7 @@ void Win32Form::CreateWindowHidden() {
   // client area the declared size whatever the menu did.
   RECT client;
   ::GetClientRect(hwnd_, &client);
-  int wantW = m.PixelsX(spec_.clientWidth), wantH = m.PixelsY(spec_.clientHeight);
+  int wantW = m.PixelsX(decl_.clientWidth), wantH = m.PixelsY(decl_.clientHeight);
   if (client.right != wantW || client.bottom != wantH) {
     RECT window;
     ::GetWindowRect(hwnd_, &window);
@@ -166,7 +166,7 @@ void Win32Form::CreateWindowHidden() {
 }
 
 void Win32Form::PlaceAtFirstShowing() {
-  if (!spec_.centred) return;
+  if (!decl_.centred) return;
   RECT window;
   ::GetWindowRect(hwnd_, &window);
   int w = window.right - window.left, h = window.bottom - window.top;
@@ -186,83 +186,60 @@ void Win32Form::ReleaseWindow() {
   menuBar_.dropDowns.clear();
   hwnd_ = nullptr;
   lastFocus_ = nullptr;
-  firstShown_ = false;
-  lastWidth_ = lastHeight_ = -1;
 }
 
 // ---------------------------------------------------------------- life
 
-void Win32Form::Show() {
-  if (loading_ || unloading_) return;
-  if (!loaded_) {
-    loading_ = true;
-    try {
-      CreateWindowHidden();
-      CreateControls();
-      loaded_ = true;
-      events_.Form_Load();
-    } catch (...) {
-      // A load that failed part-way leaves what it made: a window that was
-      // made stays loaded, and the next Show completes its first showing.
-      loading_ = false;
-      if (!loaded_ && hwnd_) {
-        // Its controls could not all be made: no half-built window stays.
-        ::DestroyWindow(hwnd_);
-        ReleaseWindow();
-      }
-      throw;
-    }
-    loading_ = false;
-    if (!loaded_ || !hwnd_) return;  // Form_Load unloaded it
+void Win32Form::Show() { lifecycle_.Show(); }
+
+void Win32Form::Hide() { lifecycle_.Hide(); }
+
+void Win32Form::Unload() { lifecycle_.Unload(); }
+
+void Win32Form::Create() {
+  try {
+    CreateWindowHidden();
+    CreateControls();
+  } catch (...) {
+    // Its controls could not all be made: no half-built window stays.
+    if (hwnd_) Destroy();
+    throw;
   }
-  if (firstShown_) {
-    ::ShowWindow(hwnd_, SW_SHOW);
-    BringToFront();
-    return;
-  }
-  PlaceAtFirstShowing();
+}
+
+void Win32Form::ShowWindow(bool /*first*/) {
   ::ShowWindow(hwnd_, SW_SHOW);
   BringToFront();
-  RECT client;
-  ::GetClientRect(hwnd_, &client);
-  lastSizeType_ = ::IsIconic(hwnd_) ? SIZE_MINIMIZED : SIZE_RESTORED;
-  lastWidth_ = client.right;
-  lastHeight_ = client.bottom;
-  firstShown_ = true;
-  events_.Form_Resize();
 }
+
+void Win32Form::HideWindow() {
+  if (hwnd_) ::ShowWindow(hwnd_, SW_HIDE);
+}
+
+SizeKind Win32Form::CurrentSize(int& width, int& height) const {
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  width = client.right;
+  height = client.bottom;
+  return ::IsIconic(hwnd_) ? SizeKind::Minimized : SizeKind::Restored;
+}
+
+void Win32Form::Destroy() {
+  if (hwnd_) {
+    for (const Control& c : controls_) {
+      if (c.decl.kind == ControlKind::Timer) ::KillTimer(hwnd_, kControlIdBase + c.decl.id);
+    }
+    ::DestroyWindow(hwnd_);
+  }
+  ReleaseWindow();
+}
+
+void Win32Form::Unloaded() { runtime_.FormUnloaded(); }
 
 void Win32Form::BringToFront() {
   ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   ::SetForegroundWindow(hwnd_);
   ::SetActiveWindow(hwnd_);
-}
-
-void Win32Form::Hide() {
-  if (hwnd_) ::ShowWindow(hwnd_, SW_HIDE);
-}
-
-void Win32Form::Unload() {
-  if (!loaded_ || unloading_) return;
-  unloading_ = true;
-  try {
-    events_.Form_Unload();
-  } catch (...) {
-    unloading_ = false;
-    throw;
-  }
-  if (hwnd_) {
-    for (const Control& c : controls_) {
-      if (c.spec.kind == ControlKind::Timer) ::KillTimer(hwnd_, kControlIdBase + c.spec.id);
-    }
-    HWND window = hwnd_;
-    ::DestroyWindow(window);
-  }
-  ReleaseWindow();
-  ResetToDeclaration();
-  loaded_ = false;
-  unloading_ = false;
-  runtime_.FormUnloaded();
 }
 
 bool Win32Form::IsVisible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
@@ -336,11 +313,11 @@ void Win32Form::OnPaint() {
   HDC dc = ::BeginPaint(hwnd_, &ps);
   const ScreenMetrics& m = runtime_.Metrics();
   for (const Control& c : controls_) {
-    if (c.spec.kind != ControlKind::Line || c.spec.parent >= 0) continue;
-    int x1 = m.PixelsX(c.spec.left), y1 = m.PixelsY(c.spec.top);
-    int x2 = m.PixelsX(c.spec.width), y2 = m.PixelsY(c.spec.height);
-    int width = std::max(1, c.spec.lineWidth);
-    COLORREF color = static_cast<COLORREF>(c.spec.color & 0x00FFFFFF);
+    if (c.decl.kind != ControlKind::Line || c.decl.parent >= 0) continue;
+    int x1 = m.PixelsX(c.decl.left), y1 = m.PixelsY(c.decl.top);
+    int x2 = m.PixelsX(c.decl.width), y2 = m.PixelsY(c.decl.height);
+    int width = std::max(1, c.decl.lineWidth);
+    COLORREF color = static_cast<COLORREF>(c.decl.color & 0x00FFFFFF);
     if (y1 == y2 || x1 == x2) {
       // A level or upright line covers its width below or right of its
       // coordinate, so two lines a pixel apart read as an etched rule.
@@ -374,8 +351,8 @@ void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   Control* control = id >= kControlIdBase ? Find(id - kControlIdBase) : nullptr;
   if (!control) return;
-  int cid = control->spec.id;
-  switch (control->spec.kind) {
+  int cid = control->decl.id;
+  switch (control->decl.kind) {
     case ControlKind::CommandButton:
       if (code == BN_CLICKED) Guarded([&] { events_.Control_Click(cid); });
       break;
@@ -389,13 +366,10 @@ void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Form::OnSize(WPARAM type, int width, int height) {
-  if (!firstShown_) return;
-  if (type != SIZE_MINIMIZED && type != SIZE_RESTORED) return;
-  if (type == lastSizeType_ && width == lastWidth_ && height == lastHeight_) return;
-  lastSizeType_ = type;
-  lastWidth_ = width;
-  lastHeight_ = height;
-  Guarded([this] { events_.Form_Resize(); });
+  const SizeKind kind = type == SIZE_MINIMIZED   ? SizeKind::Minimized
+                        : type == SIZE_RESTORED ? SizeKind::Restored
+                                                : SizeKind::Other;
+  Guarded([&] { lifecycle_.SizeReported(kind, width, height); });
 }
 
 bool Win32Form::OnActivate(WPARAM wParam) {
@@ -442,8 +416,8 @@ void Win32Form::OnMouseMove(WPARAM wParam, LPARAM lParam) {
 
 void Win32Form::OnTimer(WPARAM id) {
   Control* c = Find(static_cast<int>(id) - kControlIdBase);
-  if (!c || c->spec.kind != ControlKind::Timer || !c->timerEnabled) return;
-  int cid = c->spec.id;
+  if (!c || c->decl.kind != ControlKind::Timer || !c->timerEnabled) return;
+  int cid = c->decl.id;
   Guarded([&] { events_.Timer_Tick(cid); });
 }
 
@@ -451,8 +425,8 @@ LRESULT Win32Form::OnGetDefId() {
   // Enter clicks the button that has the focus; elsewhere the default button.
   HWND focus = ::GetFocus();
   if (Control* focused = FindByHwnd(focus);
-      focused && focused->spec.kind == ControlKind::CommandButton)
-    return MAKELRESULT(kControlIdBase + focused->spec.id, DC_HASDEFID);
+      focused && focused->decl.kind == ControlKind::CommandButton)
+    return MAKELRESULT(kControlIdBase + focused->decl.id, DC_HASDEFID);
   int button = ButtonWith(kDefault);
   if (button < 0) return 0;
   return MAKELRESULT(kControlIdBase + button, DC_HASDEFID);
@@ -460,7 +434,7 @@ LRESULT Win32Form::OnGetDefId() {
 
 int Win32Form::ButtonWith(uint32_t flag) const {
   for (const Control& c : controls_) {
-    if (c.spec.kind == ControlKind::CommandButton && (c.spec.flags & flag)) return c.spec.id;
+    if (c.decl.kind == ControlKind::CommandButton && (c.decl.flags & flag)) return c.decl.id;
   }
   return -1;
 }
@@ -469,7 +443,7 @@ bool Win32Form::PreviewChar(MSG& msg) {
   int key = static_cast<int>(msg.wParam);
   HWND target = msg.hwnd;
   Guarded([&] { events_.Form_KeyPress(key); });
-  if (key == 0 || !::IsWindow(target) || !loaded_) return true;
+  if (key == 0 || !::IsWindow(target) || !IsLoaded()) return true;
   msg.wParam = static_cast<WPARAM>(key);
   return false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/form_lifecycle.h"
 #include "platform/forms.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_menu.h"
@@ -44,9 +45,9 @@ class Win32ListBox : public ListBox {
   int32_t newIndex_ = -1;
 };
 
-class Win32Form : public Form {
+class Win32Form : public Form, private FormWindow {
  public:
-  Win32Form(Win32Runtime& runtime, const FormSpec& spec, FormEvents& events);
+  Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& events);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
@@ -54,7 +55,7 @@ class Win32Form : public Form {
   void Show() override;
   void Hide() override;
   void Unload() override;
-  bool IsLoaded() const override { return loaded_; }
+  bool IsLoaded() const override { return lifecycle_.IsLoaded(); }
   bool IsVisible() const override;
   int32_t hWnd() const override;
   int32_t IconHandle() const override;
@@ -70,7 +71,7 @@ class Win32Form : public Form {
   // For the message loop.
   HWND Window() const { return hwnd_; }
   HACCEL Accelerators() const { return accelerators_.get(); }
-  bool KeyPreview() const { return spec_.keyPreview; }
+  bool KeyPreview() const { return decl_.keyPreview; }
   // Key preview: true when the character was swallowed (or its window went).
   bool PreviewChar(MSG& msg);
   // Key preview: keys the dialog manager would eat before they become characters.
@@ -84,7 +85,7 @@ class Win32Form : public Form {
 
  private:
   struct Control {
-    ControlSpec spec;
+    ControlDecl decl;
     std::string text;
     HWND hwnd = nullptr;
     bool timerEnabled = false;
@@ -97,7 +98,7 @@ class Win32Form : public Form {
   static LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
   // A control with a window that can take the focus and a place in the Tab order.
-  static bool TakesFocus(const ControlSpec& spec);
+  static bool TakesFocus(const ControlDecl& decl);
   // The shift argument of the mouse events: 1 Shift, 2 Ctrl, 4 Alt.
   static int ShiftState(WPARAM keys);
   // A mouse message's point in twips.
@@ -114,14 +115,22 @@ class Win32Form : public Form {
   LRESULT HandleControlMessage(Control& control, HWND hwnd, UINT message, WPARAM wParam,
                                LPARAM lParam);
 
+  // FormWindow: what the lifecycle asks of the real window.
+  void Create() override;
+  void PlaceAtFirstShowing() override;
+  void ShowWindow(bool first) override;
+  void HideWindow() override;
+  SizeKind CurrentSize(int& width, int& height) const override;
+  void Destroy() override;
+  void ResetToDeclaration() override;
+  void Unloaded() override;
+
   void CreateWindowHidden();
   void CreateControls();
   void CreateControl(Control& control);
   void SizeLabelToText(Control& control);
   void ReleaseWindow();
-  void PlaceAtFirstShowing();
   void BringToFront();
-  void ResetToDeclaration();
 
   void OnPaint();
   void OnCommand(WPARAM wParam, LPARAM lParam);
@@ -143,11 +152,11 @@ class Win32Form : public Form {
   DWORD ExStyle() const;
 
   Win32Runtime& runtime_;
-  FormSpec spec_;  // controls and menus point into copies held below
+  FormDecl decl_;  // controls and menus point into copies held below
   FormEvents& events_;
   std::string caption_;
   std::vector<Control> controls_;
-  std::vector<MenuSpec> menus_;
+  std::vector<MenuDecl> menus_;
   std::vector<int> tabOrder_;  // ids of the focusable controls, in Tab order
   UniqueAccel accelerators_;
   UniqueIcon bigIcon_;
@@ -156,14 +165,7 @@ class Win32Form : public Form {
 
   HWND hwnd_ = nullptr;
   HWND lastFocus_ = nullptr;
-  bool loading_ = false;
-  bool loaded_ = false;
-  bool unloading_ = false;
-  bool firstShown_ = false;
-  // The last size report that raised Form_Resize, so a repeat of the same
-  // report (a window manager echoing a move) raises nothing.
-  WPARAM lastSizeType_ = 0;
-  int lastWidth_ = -1, lastHeight_ = -1;
+  FormLifecycle lifecycle_{*this, events_};
 };
 
 }  // namespace platform::win32

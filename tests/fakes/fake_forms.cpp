@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/app_info.h"
+#include "platform/text_forms.h"
+
 
 namespace fakes {
 
@@ -57,15 +58,15 @@ std::vector<std::string> FakeListBox::Texts() const {
 
 // ---------------------------------------------------------------- FakeForm
 
-FakeForm::FakeForm(FakeRuntime& runtime, const platform::FormSpec& spec,
+FakeForm::FakeForm(FakeRuntime& runtime, const platform::FormDecl& decl,
                    platform::FormEvents& events)
-    : runtime_(&runtime), spec_(spec), events_(events), caption_(spec.caption ? spec.caption : "") {
-  for (const auto& c : spec_.controls) {
+    : runtime_(&runtime), decl_(decl), events_(events), caption_(decl.caption ? decl.caption : "") {
+  for (const auto& c : decl_.controls) {
     ControlState& state = controls_[c.id];
-    state.spec = &c;
+    state.decl = &c;
     if (c.kind == platform::ControlKind::ListBox) {
       const int id = c.id;
-      state.list = std::make_unique<FakeListBox>(std::string(spec_.name) + "." + c.name,
+      state.list = std::make_unique<FakeListBox>(std::string(decl_.name) + "." + c.name,
                                                  runtime_->log_, [this, id] { events_.Control_Click(id); });
     }
   }
@@ -77,15 +78,15 @@ FakeForm::~FakeForm() {
 }
 
 void FakeForm::Log(const std::string& what) {
-  if (runtime_) runtime_->Log().Add(std::string(spec_.name) + "." + what);
+  if (runtime_) runtime_->Log().Add(std::string(decl_.name) + "." + what);
 }
 
-const platform::ControlSpec& FakeForm::SpecOf(int control) const { return *StateOf(control).spec; }
+const platform::ControlDecl& FakeForm::DeclOf(int control) const { return *StateOf(control).decl; }
 
 FakeForm::ControlState& FakeForm::StateOf(int control) {
   auto it = controls_.find(control);
   if (it == controls_.end())
-    throw std::logic_error(std::string(spec_.name) + " has no control " + std::to_string(control));
+    throw std::logic_error(std::string(decl_.name) + " has no control " + std::to_string(control));
   return it->second;
 }
 
@@ -95,25 +96,25 @@ const FakeForm::ControlState& FakeForm::StateOf(int control) const {
 
 void FakeForm::ResetControls() {
   for (auto& [id, state] : controls_) {
-    state.text = state.spec->caption ? state.spec->caption : "";
-    state.timerEnabled = (state.spec->flags & platform::kEnabled) != 0;
+    state.text = state.decl->caption ? state.decl->caption : "";
+    state.timerEnabled = (state.decl->flags & platform::kEnabled) != 0;
     if (state.list) {
       // Emptied quietly, as a window that is made again starts empty.
       state.list->platform::MemoryListBox::Clear();
       state.list->platform::MemoryListBox::SetRedraw(true);
     }
   }
-  caption_ = spec_.caption ? spec_.caption : "";
+  caption_ = decl_.caption ? decl_.caption : "";
   minimized_ = false;
 }
 
 FakeListBox& FakeForm::FakeList(int control) {
   ControlState& state = StateOf(control);
-  if (!state.list) throw std::logic_error(std::string(spec_.name) + ": control is not a list box");
+  if (!state.list) throw std::logic_error(std::string(decl_.name) + ": control is not a list box");
   return *state.list;
 }
 
-int32_t FakeForm::IconHandle() const { return loaded_ && spec_.icon ? 0x00050000 + spec_.icon : 0; }
+int32_t FakeForm::IconHandle() const { return IsLoaded() && decl_.icon ? 0x00050000 + decl_.icon : 0; }
 
 std::string FakeForm::Text(int control) const {
   const ControlState& state = StateOf(control);
@@ -123,72 +124,68 @@ std::string FakeForm::Text(int control) const {
 
 void FakeForm::SetText(int control, const std::string& text) {
   ControlState& state = StateOf(control);
-  if (state.list) throw std::logic_error(std::string(spec_.name) + ": SetText on a list box");
+  if (state.list) throw std::logic_error(std::string(decl_.name) + ": SetText on a list box");
   state.text = text;
 }
 
 void FakeForm::SetTimerEnabled(int control, bool enabled) {
   ControlState& state = StateOf(control);
-  if (state.spec->kind != platform::ControlKind::Timer)
-    throw std::logic_error(std::string(spec_.name) + ": not a timer");
+  if (state.decl->kind != platform::ControlKind::Timer)
+    throw std::logic_error(std::string(decl_.name) + ": not a timer");
   state.timerEnabled = enabled;
 }
 
 bool FakeForm::TimerEnabled(int control) const {
   const ControlState& state = StateOf(control);
-  return loaded_ && state.spec->kind == platform::ControlKind::Timer && state.timerEnabled;
+  return IsLoaded() && state.decl->kind == platform::ControlKind::Timer && state.timerEnabled;
 }
 
-void FakeForm::Show() {
-  if (!loaded_) {
-    loaded_ = true;
-    shownSinceLoad_ = false;
-    ++loadCount_;
-    hwnd_ = runtime_->NewHwnd();
-    if (runtime_->onWindowCreated) runtime_->onWindowCreated(*this);
-    Log("Form_Load");
-    events_.Form_Load();
-    // Form_Load may have unloaded the form or ended the program.
-    if (!loaded_) return;
-    Log("Show");
-    SetVisible(true);
-    if (!shownSinceLoad_) {
-      shownSinceLoad_ = true;
-      Log("Form_Resize");
-      events_.Form_Resize();
-    }
-    return;
-  }
-  Log("Show");
-  SetVisible(true);
-  ++frontCount_;
-  if (!shownSinceLoad_) {
-    shownSinceLoad_ = true;
-    Log("Form_Resize");
-    events_.Form_Resize();
-  }
-}
+void FakeForm::Show() { lifecycle_.Show(); }
 
 void FakeForm::Hide() {
   Log("Hide");
-  SetVisible(false);
+  lifecycle_.Hide();
 }
 
-void FakeForm::Unload() {
-  if (!loaded_ || unloading_) return;
-  unloading_ = true;
-  struct Done {
-    FakeForm& f;
-    ~Done() {
-      f.unloading_ = false;
-      f.loaded_ = false;
-      f.SetVisible(false);
-      f.hwnd_ = 0;
-      f.ResetControls();
-    }
-  } done{*this};
-  Log("Form_Unload");
-  events_.Form_Unload();
+void FakeForm::Unload() { lifecycle_.Unload(); }
+
+void FakeForm::Create() {
+  ++loadCount_;
+  hwnd_ = runtime_->NewHwnd();
+  if (runtime_->onWindowCreated) runtime_->onWindowCreated(*this);
+}
+
+void FakeForm::ShowWindow(bool first) {
+  Log("Show");
+  SetVisible(true);
+  if (!first) ++frontCount_;
+}
+
+void FakeForm::HideWindow() { SetVisible(false); }
+
+platform::SizeKind FakeForm::CurrentSize(int& width, int& height) const {
+  width = height = 0;
+  return minimized_ ? platform::SizeKind::Minimized : platform::SizeKind::Restored;
+}
+
+void FakeForm::Destroy() {
+  SetVisible(false);
+  hwnd_ = 0;
+}
+
+void FakeForm::LoggedEvents::Form_Load() {
+  form_.Log("Form_Load");
+  form_.events_.Form_Load();
+}
+
+void FakeForm::LoggedEvents::Form_Resize() {
+  form_.Log("Form_Resize");
+  form_.events_.Form_Resize();
+}
+
+void FakeForm::LoggedEvents::Form_Unload() {
+  form_.Log("Form_Unload");
+  form_.events_.Form_Unload();
 }
 
 void FakeForm::SetVisible(bool visible) {
@@ -197,12 +194,7 @@ void FakeForm::SetVisible(bool visible) {
   if (changed && runtime_ && runtime_->onVisibilityChanged) runtime_->onVisibilityChanged(*this, visible);
 }
 
-void FakeForm::Vanish() {
-  loaded_ = false;
-  SetVisible(false);
-  hwnd_ = 0;
-  ResetControls();
-}
+void FakeForm::Vanish() { lifecycle_.Ended(); }
 
 void FakeForm::PopupMenu(int menu, float x, float y, int flags) {
   Log("PopupMenu(" + std::to_string(menu) + ")");
@@ -217,7 +209,7 @@ void FakeForm::PopupMenu(int menu, float x, float y, int flags) {
 }
 
 bool FakeForm::Fire(const std::string& what, const std::function<void()>& event) {
-  if (!loaded_) return false;
+  if (!IsLoaded()) return false;
   Log(what);
   event();
   return true;
@@ -229,19 +221,21 @@ bool FakeForm::Paint() {
 }
 
 bool FakeForm::Minimize() {
-  if (!loaded_) return false;
+  if (!IsLoaded()) return false;
   minimized_ = true;
-  return Fire("Form_Resize", [this] { events_.Form_Resize(); });
+  lifecycle_.SizeReported(platform::SizeKind::Minimized, 0, 0);
+  return true;
 }
 
 bool FakeForm::Restore() {
-  if (!loaded_) return false;
+  if (!IsLoaded()) return false;
   minimized_ = false;
-  return Fire("Form_Resize", [this] { events_.Form_Resize(); });
+  lifecycle_.SizeReported(platform::SizeKind::Restored, 0, 0);
+  return true;
 }
 
 bool FakeForm::Close() {
-  if (!loaded_) return false;
+  if (!IsLoaded()) return false;
   Unload();
   return true;
 }
@@ -251,7 +245,7 @@ bool FakeForm::MouseMove(float x, float y, int button, int shift) {
 }
 
 int FakeForm::KeyPress(int key) {
-  if (spec_.keyPreview) Fire("Form_KeyPress(" + std::to_string(key) + ")", [&] { events_.Form_KeyPress(key); });
+  if (decl_.keyPreview) Fire("Form_KeyPress(" + std::to_string(key) + ")", [&] { events_.Form_KeyPress(key); });
   return key;
 }
 
@@ -268,7 +262,7 @@ bool FakeForm::DblClickControl(int control) {
 
 int FakeForm::ControlKeyPress(int control, int key) {
   StateOf(control);
-  if (!loaded_) return key;
+  if (!IsLoaded()) return key;
   key = KeyPress(key);
   if (key != 0)
     Fire("Control_KeyPress(" + std::to_string(control) + "," + std::to_string(key) + ")",
@@ -304,16 +298,16 @@ bool FakeForm::GotFocus() {
 
 FakeRuntime::FakeRuntime(CallLog* log)
     : log_(log ? log : &ownLog_),
-      app_{VANTORIX_TITLE, VANTORIX_VERSION_MAJOR, VANTORIX_VERSION_MINOR, VANTORIX_VERSION_REVISION} {}
+      app_{"Vantorix", 2, 2, 6} {}
 
 FakeRuntime::~FakeRuntime() {
   // Forms that outlive the run time must not call back into it.
   for (FakeForm* f : forms_) f->Detach();
 }
 
-std::unique_ptr<platform::Form> FakeRuntime::CreateForm(const platform::FormSpec& spec,
+std::unique_ptr<platform::Form> FakeRuntime::CreateForm(const platform::FormDecl& decl,
                                                         platform::FormEvents& events) {
-  auto form = std::make_unique<FakeForm>(*this, spec, events);
+  auto form = std::make_unique<FakeForm>(*this, decl, events);
   forms_.push_back(form.get());
   return form;
 }
@@ -393,8 +387,7 @@ std::string FakeRuntime::Dir(const std::string& path) {
   const std::string name = path.c_str();
   if (dirFails_.count(name)) throw platform::RuntimeError("Bad file name: " + name);
   if (name.empty() || !existingFiles_.count(name)) return "";
-  auto slash = name.find_last_of("\\/:");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+  return platform::NamePart(name);
 }
 
 }  // namespace fakes

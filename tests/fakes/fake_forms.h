@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/form_lifecycle.h"
 #include "platform/forms.h"
 #include "platform/memory_list_box.h"
 #include "tests/fakes/call_log.h"
@@ -68,18 +69,20 @@ struct PopupCall {
   int flags = 0;
 };
 
-class FakeForm : public platform::Form {
+// The form's life follows the run time's one FormLifecycle; the fake makes
+// no real window, only a handle, and logs what happens to it.
+class FakeForm : public platform::Form, private platform::FormWindow {
  public:
-  FakeForm(FakeRuntime& runtime, const platform::FormSpec& spec, platform::FormEvents& events);
+  FakeForm(FakeRuntime& runtime, const platform::FormDecl& decl, platform::FormEvents& events);
   ~FakeForm() override;
 
   // platform::Form
   void Show() override;
   void Hide() override;
   void Unload() override;
-  bool IsLoaded() const override { return loaded_; }
+  bool IsLoaded() const override { return lifecycle_.IsLoaded(); }
   bool IsVisible() const override { return visible_; }
-  int32_t hWnd() const override { return loaded_ ? hwnd_ : 0; }
+  int32_t hWnd() const override { return hwnd_; }
   int32_t IconHandle() const override;
   void SetCaption(const std::string& caption) override { caption_ = caption; }
   platform::ListBox& List(int control) override { return FakeList(control); }
@@ -87,8 +90,8 @@ class FakeForm : public platform::Form {
   void SetText(int control, const std::string& text) override;
   void SetTimerEnabled(int control, bool enabled) override;
   void PopupMenu(int menu, float x, float y, int flags) override;
-  int ControlLeft(int control) const override { return SpecOf(control).left; }
-  int ControlTop(int control) const override { return SpecOf(control).top; }
+  int ControlLeft(int control) const override { return DeclOf(control).left; }
+  int ControlTop(int control) const override { return DeclOf(control).top; }
 
   // What the user or Windows does. Each returns whether the event was
   // delivered (a window that is not loaded, or not visible where that
@@ -111,8 +114,8 @@ class FakeForm : public platform::Form {
   bool GotFocus();              // the form itself takes the focus
 
   // What a test looks at.
-  const platform::FormSpec& Spec() const { return spec_; }
-  std::string Name() const { return spec_.name; }
+  const platform::FormDecl& Decl() const { return decl_; }
+  std::string Name() const { return decl_.name; }
   bool IsMinimized() const { return minimized_; }
   const std::string& Caption() const { return caption_; }
   FakeListBox& FakeList(int control);
@@ -125,7 +128,7 @@ class FakeForm : public platform::Form {
 
   // Windows made the window visible or hid it (SetWindowPos, ShowWindow on
   // its handle): no event of the form runs.
-  void SetVisibleBySystem(bool visible) { visible_ = loaded_ && visible; }
+  void SetVisibleBySystem(bool visible) { visible_ = IsLoaded() && visible; }
 
   // Used by the run time's End: the window goes with no event.
   void Vanish();
@@ -133,30 +136,51 @@ class FakeForm : public platform::Form {
 
  private:
   struct ControlState {
-    const platform::ControlSpec* spec = nullptr;
+    const platform::ControlDecl* decl = nullptr;
     std::string text;
     bool timerEnabled = false;
     std::unique_ptr<FakeListBox> list;
   };
-  const platform::ControlSpec& SpecOf(int control) const;
+  const platform::ControlDecl& DeclOf(int control) const;
   ControlState& StateOf(int control);
   const ControlState& StateOf(int control) const;
   void ResetControls();
+  // platform::FormWindow
+  void Create() override;
+  void PlaceAtFirstShowing() override {}
+  void ShowWindow(bool first) override;
+  void HideWindow() override;
+  platform::SizeKind CurrentSize(int& width, int& height) const override;
+  void Destroy() override;
+  void ResetToDeclaration() override { ResetControls(); }
+  void Unloaded() override {}
+
+  // Writes the lifecycle's events to the log, then runs the form's.
+  class LoggedEvents : public platform::FormEvents {
+   public:
+    explicit LoggedEvents(FakeForm& form) : form_(form) {}
+    void Form_Load() override;
+    void Form_Resize() override;
+    void Form_Unload() override;
+
+   private:
+    FakeForm& form_;
+  };
+
   void Log(const std::string& what);
   void SetVisible(bool visible);
   bool Fire(const std::string& what, const std::function<void()>& event);
 
   FakeRuntime* runtime_;  // null once the run time has gone
-  platform::FormSpec spec_;
+  platform::FormDecl decl_;
   platform::FormEvents& events_;
   std::map<int, ControlState> controls_;
   std::string caption_;
   int32_t hwnd_ = 0;
-  bool loaded_ = false;
+  LoggedEvents loggedEvents_{*this};
+  platform::FormLifecycle lifecycle_{*this, loggedEvents_};
   bool visible_ = false;
   bool minimized_ = false;
-  bool unloading_ = false;
-  bool shownSinceLoad_ = false;
   int frontCount_ = 0;
   int loadCount_ = 0;
   std::vector<PopupCall> popups_;
@@ -174,12 +198,13 @@ struct ShellRecord {
 
 class FakeRuntime : public platform::Runtime {
  public:
-  // Writes to `log` when given, else to a log of its own.
+  // Writes to `log` when given, else to a log of its own. The application
+  // object is the fake's own: title "Vantorix", version 2.2.6.
   explicit FakeRuntime(CallLog* log = nullptr);
   ~FakeRuntime() override;
 
   // platform::Runtime
-  std::unique_ptr<platform::Form> CreateForm(const platform::FormSpec& spec,
+  std::unique_ptr<platform::Form> CreateForm(const platform::FormDecl& decl,
                                              platform::FormEvents& events) override;
   int32_t MsgBox(const std::string& text, int32_t style) override;
   void Beep() override;

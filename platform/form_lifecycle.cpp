@@ -1,0 +1,90 @@
+#include "platform/form_lifecycle.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Sets a flag for the length of a scope, whatever leaves it.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void FormLifecycle::Show() {
+  if (loading_ || unloading_) return;
+  if (!loaded_) {
+    {
+      Raised loading(loading_);
+      window_.Create();
+      loaded_ = true;
+      events_.Form_Load();
+    }
+    if (!loaded_) return;  // Form_Load unloaded it
+  }
+  if (firstShown_) {
+    window_.ShowWindow(false);
+    return;
+  }
+  ShowFirstTime();
+}
+
+void FormLifecycle::ShowFirstTime() {
+  window_.PlaceAtFirstShowing();
+  window_.ShowWindow(true);
+  // The size the window shows at is the first report; its echo raises nothing.
+  lastKind_ = window_.CurrentSize(lastWidth_, lastHeight_);
+  firstShown_ = true;
+  events_.Form_Resize();
+}
+
+void FormLifecycle::Hide() {
+  if (loaded_) window_.HideWindow();
+}
+
+void FormLifecycle::Unload() {
+  if (!loaded_ || unloading_) return;
+  // However Form_Unload ends, the window goes: a form never stays half unloaded.
+  struct Finish {
+    FormLifecycle& f;
+    ~Finish() {
+      f.Forget();
+      f.window_.Unloaded();
+    }
+  } finish{*this};
+  unloading_ = true;
+  events_.Form_Unload();
+}
+
+void FormLifecycle::Ended() {
+  if (loaded_) Forget();
+}
+
+void FormLifecycle::Forget() {
+  window_.Destroy();
+  window_.ResetToDeclaration();
+  loaded_ = false;
+  firstShown_ = false;
+  lastKind_ = SizeKind::Other;
+  lastWidth_ = lastHeight_ = -1;
+  unloading_ = false;
+}
+
+void FormLifecycle::SizeReported(SizeKind kind, int width, int height) {
+  if (!firstShown_ || kind == SizeKind::Other) return;
+  if (kind == lastKind_ && width == lastWidth_ && height == lastHeight_) return;
+  lastKind_ = kind;
+  lastWidth_ = width;
+  lastHeight_ = height;
+  events_.Form_Resize();
+}
+
+}  // namespace platform
