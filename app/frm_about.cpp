@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 using platform::ControlKind;
-using platform::ControlSpec;
+using platform::ControlDecl;
 
 constexpr uint32_t kGrey = 0x808080;   // 0x00BBGGRR
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -18,7 +18,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // The two lines draw one etched rule above the buttons: the grey groove,
 // then the white highlight one pixel lower. Tab order cmdOK, picIcon,
 // cmdSysInfo.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDecl kControls[] = {
     {.id = kPicIcon, .kind = ControlKind::PictureBox, .name = "picIcon", .left = 240, .top = 240,
      .width = 540, .height = 540, .tabIndex = 1, .flags = platform::kAutoSize,
      .resource = IDI_VANTORIX},
@@ -38,7 +38,7 @@ constexpr ControlSpec kControls[] = {
      .tabIndex = 2},
 };
 
-constexpr platform::FormSpec kAbout = {
+constexpr platform::FormDecl kAbout = {
     .name = "frmAbout",
     .caption = "",  // set at load
     .clientWidth = 5730,
@@ -58,7 +58,7 @@ constexpr platform::FormSpec kAbout = {
 
 }  // namespace
 
-const platform::FormSpec& AboutSpec() { return kAbout; }
+const platform::FormDecl& AboutDecl() { return kAbout; }
 
 frmAbout::frmAbout(platform::Runtime& runtime, platform::WindowsApi& api,
                    std::function<void()> showForm1, std::function<void()> closed)

@@ -20,7 +20,7 @@ enum AboutControl : int {
   kCmdSysInfo,
 };
 
-const platform::FormSpec& AboutSpec();
+const platform::FormDecl& AboutDecl();
 
 class frmAbout : public platform::FormEvents {
  public:

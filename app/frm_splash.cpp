@@ -7,14 +7,14 @@ namespace app {
 namespace {
 
 using platform::ControlKind;
-using platform::ControlSpec;
+using platform::ControlDecl;
 
 constexpr platform::Font kVersionFont = {.name = "Arial", .points = 12.0f, .bold = true};
 constexpr platform::Font kLineFont = {.name = "Arial", .points = 8.25f, .bold = false};
 
 // The frame covers nearly the whole window; the others lie inside it, placed
 // from its corner. Only the frame answers a click.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDecl kControls[] = {
     {.id = kFrame1, .kind = ControlKind::Frame, .name = "Frame1", .left = 120, .top = 120,
      .width = 7200, .height = 4050},
     {.id = kTimer1, .kind = ControlKind::Timer, .name = "Timer1", .flags = platform::kEnabled,
@@ -33,7 +33,7 @@ constexpr ControlSpec kControls[] = {
      .height = 255, .parent = kFrame1, .font = kLineFont},
 };
 
-constexpr platform::FormSpec kSplash = {
+constexpr platform::FormDecl kSplash = {
     .name = "frmSplash",
     .caption = "",
     .clientWidth = 7380,
@@ -51,7 +51,7 @@ constexpr platform::FormSpec kSplash = {
 
 }  // namespace
 
-const platform::FormSpec& SplashSpec() { return kSplash; }
+const platform::FormDecl& SplashDecl() { return kSplash; }
 
 frmSplash::frmSplash(platform::Runtime& runtime, std::function<void()> showForm1)
     : runtime_(runtime),

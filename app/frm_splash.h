@@ -19,7 +19,7 @@ enum SplashControl : int {
   kLblCompany,
 };
 
-const platform::FormSpec& SplashSpec();
+const platform::FormDecl& SplashDecl();
 
 class frmSplash : public platform::FormEvents {
  public:

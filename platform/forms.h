@@ -1,5 +1,5 @@
 // The forms run time: the windowing facilities every window of Vantorix is
-// built from. A form is declared as data (FormSpec: its properties, a table
+// built from. A form is declared as data (FormDecl: its properties, a table
 // of controls and a table of menu entries, places and sizes in twips); the
 // run time builds the real window from that table and turns what happens to
 // it into calls of the form's FormEvents.
@@ -51,7 +51,7 @@ struct Shortcut {
   int key = 0;  // virtual-key code ('X', kVkF5, ...); 0 for none
 };
 
-struct ControlSpec {
+struct ControlDecl {
   int id = 0;  // the form's own number for the control (an enum of the form)
   ControlKind kind = ControlKind::Label;
   const char* name = "";
@@ -67,7 +67,7 @@ struct ControlSpec {
   int lineWidth = 1;    // line: pixels
 };
 
-struct MenuSpec {
+struct MenuDecl {
   int id = 0;     // the form's own number for the entry
   int level = 0;  // 0: menu bar, 1: in a menu, 2: in a submenu
   const char* name = "";
@@ -80,7 +80,7 @@ enum class BorderStyle {
   FixedDialog,  // dialog frame, no sizing frame
 };
 
-struct FormSpec {
+struct FormDecl {
   const char* name = "";
   const char* caption = "";
   int clientWidth = 0, clientHeight = 0;  // twips
@@ -94,8 +94,8 @@ struct FormSpec {
   bool showInTaskbar = true;
   bool keyPreview = false;  // Form_KeyPress sees every character first
   int icon = 0;             // icon resource of the window, 0 for none
-  std::span<const ControlSpec> controls = {};
-  std::span<const MenuSpec> menus = {};
+  std::span<const ControlDecl> controls = {};
+  std::span<const MenuDecl> menus = {};
 };
 
 // ---------------------------------------------------------------- events
@@ -200,7 +200,7 @@ class Runtime {
   virtual ~Runtime() = default;
   // Makes a form from its declaration; it is not loaded until first shown.
   // `events` must outlive the form.
-  virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) = 0;
+  virtual std::unique_ptr<Form> CreateForm(const FormDecl& decl, FormEvents& events) = 0;
   // A modal message box captioned with the application title; returns the
   // answer (kIdYes, ...). Events of the program's windows, paints among
   // them, may be delivered while it waits.

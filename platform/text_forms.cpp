@@ -24,9 +24,10 @@ std::string DecBlank(int32_t value) {
   return out;
 }
 
-std::string Spaces(int32_t n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
-
-std::string Chr(int32_t code) { return std::string(1, static_cast<char>(code & 0xFF)); }
+std::string NamePart(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
 
 std::string FormatGeneral(const std::string& value) {
   if (value.size() < 3 || value.size() > 10 || value[0] != '&' ||

@@ -17,11 +17,9 @@ std::string Dec(int32_t value);
 // Decimal with one leading blank when the value is not negative (8 -> " 8").
 std::string DecBlank(int32_t value);
 
-// n blanks (none for n <= 0).
-std::string Spaces(int32_t n);
-
-// The one character whose code is given (its low 8 bits).
-std::string Chr(int32_t code);
+// The part of a path after its last folder separator ("\\", "/" or ":"):
+// the file's name, as the file test gives it.
+std::string NamePart(const std::string& path);
 
 // General formatting of a text with no format given: a text of the form
 // "&h" followed by 1 to 8 hexadecimal digits is a 32-bit number and comes

@@ -19,10 +19,10 @@ constexpr int32_t kRaiseFlags =
 
 // The main window's declaration with the application title as its caption,
 // so the title lives only in the run time's application object.
-platform::FormSpec Form1SpecFor(const platform::Runtime& runtime) {
-  platform::FormSpec spec = Form1Spec();
-  spec.caption = runtime.App().title.c_str();
-  return spec;
+platform::FormDecl Form1DeclFor(const platform::Runtime& runtime) {
+  platform::FormDecl decl = Form1Decl();
+  decl.caption = runtime.App().title.c_str();
+  return decl;
 }
 
 }  // namespace
@@ -36,8 +36,8 @@ Form1::Form1(platform::Runtime& runtime, platform::WindowsApi& api, int16_t& fir
       trayIcon_(trayIcon),
       frmAbout_(frmAbout),
       frmSplash_(frmSplash),
-      spec_(Form1SpecFor(runtime)),
-      form_(runtime.CreateForm(spec_, *this)),
+      decl_(Form1DeclFor(runtime)),
+      form_(runtime.CreateForm(decl_, *this)),
       table_(form_->List(kLstApp)),
       enumeration_(
           table_, api, runtime, taskStyleMask, [this] { return form_->hWnd(); },

@@ -65,7 +65,7 @@ class Form1 : public platform::FormEvents {
   platform::NotifyIconData& trayIcon_;
   platform::Form& frmAbout_;
   platform::Form& frmSplash_;
-  platform::FormSpec spec_;
+  platform::FormDecl decl_;
   std::unique_ptr<platform::Form> form_;
   tasks::TaskTable table_;
   tasks::TaskEnumeration enumeration_;

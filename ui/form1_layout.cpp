@@ -6,17 +6,17 @@ namespace ui {
 namespace {
 
 using platform::ControlKind;
-using platform::ControlSpec;
-using platform::MenuSpec;
+using platform::ControlDecl;
+using platform::MenuDecl;
 using platform::Shortcut;
 
-constexpr ControlSpec Label(int id, const char* name, const char* caption, int left, int top,
+constexpr ControlDecl Label(int id, const char* name, const char* caption, int left, int top,
                             int width, int height) {
   return {.id = id, .kind = ControlKind::Label, .name = name, .caption = caption, .left = left,
           .top = top, .width = width, .height = height};
 }
 
-constexpr ControlSpec TextBox(int id, const char* name, const char* text, int left, int top,
+constexpr ControlDecl TextBox(int id, const char* name, const char* text, int left, int top,
                               int width, int height, int tabIndex) {
   return {.id = id, .kind = ControlKind::TextBox, .name = name, .caption = text, .left = left,
           .top = top, .width = width, .height = height, .tabIndex = tabIndex};
@@ -26,7 +26,7 @@ constexpr ControlSpec TextBox(int id, const char* name, const char* text, int le
 // starts with one blank; the Tab order runs lstApp, txtPid, txtFullPath,
 // txtHWND, txtBasePriority, txtPPid, txtHeapID, txtModID, txtNumThreads,
 // txtPriority.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDecl kControls[] = {
     {.id = kLine1, .kind = ControlKind::Line, .name = "Line1", .left = 0, .top = 0, .width = 4800,
      .height = 0},
     Label(kLabel1, "Label1", "Current Tasks", 120, 120, 2535, 255),
@@ -54,7 +54,7 @@ constexpr ControlSpec kControls[] = {
     TextBox(kTxtFullPath, "txtFullPath", " ", 120, 4800, 4695, 285, 2),
 };
 
-constexpr MenuSpec kMenus[] = {
+constexpr MenuDecl kMenus[] = {
     {kMenuEdit, 0, "menuEdit", "&File", {}},
     {kMnuExit, 1, "mnuExit", "E&xit ", Shortcut{.ctrl = true, .key = 'X'}},
     {kMnuTasks, 0, "mnuTasks", "&Tasks", {}},
@@ -74,7 +74,7 @@ constexpr MenuSpec kMenus[] = {
     {kMnuAbout, 1, "mnuAbout", "About", {}},
 };
 
-constexpr platform::FormSpec kForm1 = {
+constexpr platform::FormDecl kForm1 = {
     .name = "Form1",
     .caption = "",  // the application title, given by Form1 from the run time
     .clientWidth = 5145,
@@ -96,8 +96,8 @@ constexpr platform::FormSpec kForm1 = {
 
 }  // namespace
 
-std::span<const platform::ControlSpec> Form1Controls() { return kControls; }
-std::span<const platform::MenuSpec> Form1Menus() { return kMenus; }
-const platform::FormSpec& Form1Spec() { return kForm1; }
+std::span<const platform::ControlDecl> Form1Controls() { return kControls; }
+std::span<const platform::MenuDecl> Form1Menus() { return kMenus; }
+const platform::FormDecl& Form1Decl() { return kForm1; }
 
 }  // namespace ui

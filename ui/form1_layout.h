@@ -57,8 +57,8 @@ enum Form1Menu : int {
   kMnuAbout,
 };
 
-std::span<const platform::ControlSpec> Form1Controls();
-std::span<const platform::MenuSpec> Form1Menus();
-const platform::FormSpec& Form1Spec();
+std::span<const platform::ControlDecl> Form1Controls();
+std::span<const platform::MenuDecl> Form1Menus();
+const platform::FormDecl& Form1Decl();
 
 }  // namespace ui

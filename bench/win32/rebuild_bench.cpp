@@ -104,20 +104,20 @@ int CountWindows(DWORD pid) {
 
 // A form with one list box, as the main window's task list is built.
 enum { kList = 1 };
-const platform::ControlSpec kControls[] = {
+const platform::ControlDecl kControls[] = {
     {kList, platform::ControlKind::ListBox, "lstApp", nullptr, 120, 360, 2535, 3960, -1, 0},
 };
-const platform::FormSpec kSpec = [] {
-  platform::FormSpec spec;
-  spec.name = "frmBench";
-  spec.caption = "Rebuild bench";
-  spec.clientWidth = 2800;
-  spec.clientHeight = 4500;
-  spec.left = 60;
-  spec.top = 60;
-  spec.minButton = true;
-  spec.controls = kControls;
-  return spec;
+const platform::FormDecl kDecl = [] {
+  platform::FormDecl decl;
+  decl.name = "frmBench";
+  decl.caption = "Rebuild bench";
+  decl.clientWidth = 2800;
+  decl.clientHeight = 4500;
+  decl.left = 60;
+  decl.top = 60;
+  decl.minButton = true;
+  decl.controls = kControls;
+  return decl;
 }();
 
 struct NoEvents : platform::FormEvents {};
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
 
   platform::win32::Win32Runtime runtime(GetModuleHandleA(nullptr), {"Rebuild bench", 1, 0, 0});
   NoEvents events;
-  std::unique_ptr<platform::Form> form = runtime.CreateForm(kSpec, events);
+  std::unique_ptr<platform::Form> form = runtime.CreateForm(kDecl, events);
   form->Show();
   platform::win32::Win32WindowsApi api;
   tasks::TaskTable table(form->List(kList));

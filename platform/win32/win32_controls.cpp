@@ -27,16 +27,16 @@ void Win32Form::CreateControls() {
   // order: the dialog manager walks them in the order they were made.
   std::vector<Control*> order;
   for (Control& c : controls_)
-    if (c.spec.kind == ControlKind::Frame) order.push_back(&c);
+    if (c.decl.kind == ControlKind::Frame) order.push_back(&c);
   for (Control& c : controls_)
-    if (c.spec.kind != ControlKind::Frame && !TakesFocus(c.spec)) order.push_back(&c);
+    if (c.decl.kind != ControlKind::Frame && !TakesFocus(c.decl)) order.push_back(&c);
   for (int id : tabOrder_)
     if (Control* c = Find(id)) order.push_back(c);
   for (Control* c : order) CreateControl(*c);
 }
 
 void Win32Form::CreateControl(Control& c) {
-  const ControlSpec& s = c.spec;
+  const ControlDecl& s = c.decl;
   const ScreenMetrics& m = runtime_.Metrics();
   if (s.kind == ControlKind::Timer) {
     if (c.timerEnabled && s.interval > 0)
@@ -145,10 +145,10 @@ void Win32Form::SizeLabelToText(Control& c) {
     ::DrawTextA(dc, c.text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
   }
   ::ReleaseDC(c.hwnd, dc);
-  int left = m.PixelsX(c.spec.left);
+  int left = m.PixelsX(c.decl.left);
   // A right-aligned label keeps its right edge as it grows or shrinks.
-  if (c.spec.flags & kAlignRight) left = m.PixelsX(c.spec.left) + m.PixelsX(c.spec.width) - r.right;
-  ::SetWindowPos(c.hwnd, nullptr, left, m.PixelsY(c.spec.top), r.right, r.bottom,
+  if (c.decl.flags & kAlignRight) left = m.PixelsX(c.decl.left) + m.PixelsX(c.decl.width) - r.right;
+  ::SetWindowPos(c.hwnd, nullptr, left, m.PixelsY(c.decl.top), r.right, r.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -156,13 +156,13 @@ void Win32Form::SizeLabelToText(Control& c) {
 
 Win32Form::Control* Win32Form::Find(int id) {
   for (Control& c : controls_)
-    if (c.spec.id == id) return &c;
+    if (c.decl.id == id) return &c;
   return nullptr;
 }
 
 const Win32Form::Control* Win32Form::Find(int id) const {
   for (const Control& c : controls_)
-    if (c.spec.id == id) return &c;
+    if (c.decl.id == id) return &c;
   return nullptr;
 }
 
@@ -196,35 +196,35 @@ void Win32Form::SetText(int control, const std::string& text) {
   c->text = text;
   if (!c->hwnd) return;
   ::SetWindowTextA(c->hwnd, text.c_str());
-  if (c->spec.kind == ControlKind::Label && (c->spec.flags & kAutoSize)) SizeLabelToText(*c);
+  if (c->decl.kind == ControlKind::Label && (c->decl.flags & kAutoSize)) SizeLabelToText(*c);
 }
 
 void Win32Form::SetTimerEnabled(int control, bool enabled) {
   Control* c = Find(control);
-  if (!c || c->spec.kind != ControlKind::Timer) return;
+  if (!c || c->decl.kind != ControlKind::Timer) return;
   c->timerEnabled = enabled;
   if (!hwnd_) return;
-  if (enabled && c->spec.interval > 0)
-    ::SetTimer(hwnd_, kControlIdBase + c->spec.id, static_cast<UINT>(c->spec.interval), nullptr);
+  if (enabled && c->decl.interval > 0)
+    ::SetTimer(hwnd_, kControlIdBase + c->decl.id, static_cast<UINT>(c->decl.interval), nullptr);
   else
-    ::KillTimer(hwnd_, kControlIdBase + c->spec.id);
+    ::KillTimer(hwnd_, kControlIdBase + c->decl.id);
 }
 
 int Win32Form::ControlLeft(int control) const {
   const Control* c = Find(control);
   if (!c) return 0;
-  int left = c->spec.left;
-  if (const Control* frame = c->spec.parent >= 0 ? Find(c->spec.parent) : nullptr)
-    left += frame->spec.left;
+  int left = c->decl.left;
+  if (const Control* frame = c->decl.parent >= 0 ? Find(c->decl.parent) : nullptr)
+    left += frame->decl.left;
   return left;
 }
 
 int Win32Form::ControlTop(int control) const {
   const Control* c = Find(control);
   if (!c) return 0;
-  int top = c->spec.top;
-  if (const Control* frame = c->spec.parent >= 0 ? Find(c->spec.parent) : nullptr)
-    top += frame->spec.top;
+  int top = c->decl.top;
+  if (const Control* frame = c->decl.parent >= 0 ? Find(c->decl.parent) : nullptr)
+    top += frame->decl.top;
   return top;
 }
 
@@ -264,14 +264,14 @@ LRESULT CALLBACK Win32Form::ControlSubclassProc(HWND hwnd, UINT message, WPARAM 
 
 LRESULT Win32Form::HandleControlMessage(Control& control, HWND hwnd, UINT message,
                                         WPARAM wParam, LPARAM lParam) {
-  int id = control.spec.id;
+  int id = control.decl.id;
   switch (message) {
     case WM_GETDLGCODE: {
       LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
       // Enter on a list is the list's key press, not the dialog manager's
       // default button.
       auto* msg = reinterpret_cast<const MSG*>(lParam);
-      if (control.spec.kind == ControlKind::ListBox && msg && msg->message == WM_KEYDOWN &&
+      if (control.decl.kind == ControlKind::ListBox && msg && msg->message == WM_KEYDOWN &&
           msg->wParam == VK_RETURN)
         code |= DLGC_WANTMESSAGE;
       return code;
@@ -327,7 +327,7 @@ LRESULT Win32Form::HandleFrameMessage(Control& frame, HWND hwnd, UINT message, W
       RECT r;
       ::GetClientRect(hwnd, &r);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      int id = frame.spec.id;
+      int id = frame.decl.id;
       if (::PtInRect(&r, p)) Guarded([&] { events_.Control_Click(id); });
       return 0;
     }
@@ -371,7 +371,7 @@ LRESULT Win32Form::HandlePictureMessage(Control& picture, HWND hwnd, UINT messag
     HDC source = ::CreateCompatibleDC(dc);
     {
       SelectedObject selected(source, picture.bitmap.get());
-      if (picture.spec.flags & kStretch) {
+      if (picture.decl.flags & kStretch) {
         ::SetStretchBltMode(dc, HALFTONE);
         ::SetBrushOrgEx(dc, 0, 0, nullptr);
         ::StretchBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, info.bmWidth, info.bmHeight,

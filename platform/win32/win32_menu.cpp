@@ -26,21 +26,21 @@ std::string KeyName(int key) {
   }
 }
 
-bool IsSeparator(const MenuSpec& entry) { return std::strcmp(entry.caption, "-") == 0; }
+bool IsSeparator(const MenuDecl& entry) { return std::strcmp(entry.caption, "-") == 0; }
 
-std::string DisplayText(const MenuSpec& entry) {
+std::string DisplayText(const MenuDecl& entry) {
   std::string text = entry.caption;
   std::string shortcut = ShortcutName(entry.shortcut);
   if (!shortcut.empty()) text += "\t" + shortcut;
   return text;
 }
 
-UINT_PTR CommandId(const MenuSpec& entry) { return static_cast<UINT_PTR>(kMenuIdBase + entry.id); }
+UINT_PTR CommandId(const MenuDecl& entry) { return static_cast<UINT_PTR>(kMenuIdBase + entry.id); }
 
 // Appends entry i to `parent`; when entries of the next level follow it,
 // it becomes a submenu holding them. Returns the index after what it used.
-size_t AppendEntry(HMENU parent, std::span<const MenuSpec> menus, size_t i) {
-  const MenuSpec& entry = menus[i];
+size_t AppendEntry(HMENU parent, std::span<const MenuDecl> menus, size_t i) {
+  const MenuDecl& entry = menus[i];
   if (IsSeparator(entry)) {
     ::AppendMenuA(parent, MF_SEPARATOR, 0, nullptr);
     return i + 1;
@@ -71,13 +71,13 @@ std::string ShortcutName(const Shortcut& shortcut) {
   return withCtrl;
 }
 
-MenuBar BuildMenuBar(std::span<const MenuSpec> menus) {
+MenuBar BuildMenuBar(std::span<const MenuDecl> menus) {
   MenuBar result;
   if (menus.empty()) return result;
   result.bar.reset(::CreateMenu());
   size_t i = 0;
   while (i < menus.size()) {
-    const MenuSpec& top = menus[i];
+    const MenuDecl& top = menus[i];
     if (top.level != 0) {  // an entry with no menu-bar entry above it: skip it
       ++i;
       continue;
@@ -93,9 +93,9 @@ MenuBar BuildMenuBar(std::span<const MenuSpec> menus) {
   return result;
 }
 
-UniqueAccel BuildAccelerators(std::span<const MenuSpec> menus) {
+UniqueAccel BuildAccelerators(std::span<const MenuDecl> menus) {
   std::vector<ACCEL> table;
-  for (const MenuSpec& entry : menus) {
+  for (const MenuDecl& entry : menus) {
     if (entry.shortcut.key == 0 || IsSeparator(entry)) continue;
     ACCEL accel{};
     accel.fVirt = static_cast<BYTE>(FVIRTKEY | (entry.shortcut.ctrl ? FCONTROL : 0));

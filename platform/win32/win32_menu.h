@@ -26,9 +26,9 @@ struct MenuBar {
 
 // Level 0 entries become the bar's drop-down menus, level 1 their entries,
 // level 2 a submenu under the level-1 entry before it; "-" is a separator.
-MenuBar BuildMenuBar(std::span<const MenuSpec> menus);
+MenuBar BuildMenuBar(std::span<const MenuDecl> menus);
 
 // One accelerator per entry with a shortcut; empty when there is none.
-UniqueAccel BuildAccelerators(std::span<const MenuSpec> menus);
+UniqueAccel BuildAccelerators(std::span<const MenuDecl> menus);
 
 }  // namespace platform::win32

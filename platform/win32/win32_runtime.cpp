@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/text_forms.h"
 #include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
@@ -39,12 +40,6 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// The part of a path after its last folder separator.
-std::string NamePart(const std::string& path) {
-  size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 }  // namespace
 
 Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
@@ -75,8 +70,8 @@ Win32Runtime::~Win32Runtime() {
   if (owner_) ::DestroyWindow(owner_);
 }
 
-std::unique_ptr<Form> Win32Runtime::CreateForm(const FormSpec& spec, FormEvents& events) {
-  return std::make_unique<Win32Form>(*this, spec, events);
+std::unique_ptr<Form> Win32Runtime::CreateForm(const FormDecl& decl, FormEvents& events) {
+  return std::make_unique<Win32Form>(*this, decl, events);
 }
 
 int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
@@ -84,7 +79,9 @@ int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
   // it waits, yet they all still paint. A box with no owner hands the
   // activation back to nobody when it closes, so the window that was
   // active (and the control that had the keyboard) get it back here;
-  // otherwise no key reaches the program until the user clicks.
+  // otherwise no key reaches the program until the user clicks. (Under
+  // Wine a box owned by that window does worse: the desktop ends up in
+  // front.)
   HWND active = ::GetActiveWindow();
   HWND focus = ::GetFocus();
   int answer = ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),

@@ -27,7 +27,7 @@ class Win32Runtime : public Runtime {
   Win32Runtime(const Win32Runtime&) = delete;
   Win32Runtime& operator=(const Win32Runtime&) = delete;
 
-  std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
+  std::unique_ptr<Form> CreateForm(const FormDecl& decl, FormEvents& events) override;
   int32_t MsgBox(const std::string& text, int32_t style) override;
   void Beep() override;
   [[noreturn]] void End() override;

@@ -190,11 +190,11 @@ class FaultyForm : public platform::Form {
 
 }  // namespace
 
-std::unique_ptr<platform::Form> FaultyRuntime::CreateForm(const platform::FormSpec& spec,
+std::unique_ptr<platform::Form> FaultyRuntime::CreateForm(const platform::FormDecl& decl,
                                                           platform::FormEvents& events) {
   alloc::FakeScope fake;
   auto guarded = std::make_unique<GuardedEvents>(events, dispatch_);
-  auto inner = inner_.CreateForm(spec, *guarded);
+  auto inner = inner_.CreateForm(decl, *guarded);
   return std::make_unique<FaultyForm>(std::move(guarded), std::move(inner), plan_);
 }
 

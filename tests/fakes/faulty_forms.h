@@ -30,7 +30,7 @@ class FaultyRuntime : public platform::Runtime {
  public:
   FaultyRuntime(platform::Runtime& inner, FaultPlan& plan) : inner_(inner), plan_(plan) {}
 
-  std::unique_ptr<platform::Form> CreateForm(const platform::FormSpec& spec,
+  std::unique_ptr<platform::Form> CreateForm(const platform::FormDecl& decl,
                                              platform::FormEvents& events) override;
   int32_t MsgBox(const std::string& text, int32_t style) override;
   void Beep() override;

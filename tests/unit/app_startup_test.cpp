@@ -266,15 +266,15 @@ TEST(StartupFailures, AWindowThatCannotBeMadeStrandsNobody) {
 // ---------------------------------------------------------------- declarations
 
 TEST(SplashLayout, WindowAndControls) {
-  const platform::FormSpec& spec = app::SplashSpec();
-  EXPECT_FALSE(spec.titleBar);
-  EXPECT_FALSE(spec.controlBox);
-  EXPECT_EQ(spec.border, platform::BorderStyle::FixedDialog);
-  EXPECT_EQ(spec.clientWidth, 7380);
-  EXPECT_EQ(spec.clientHeight, 4245);
-  EXPECT_TRUE(spec.centred);
-  EXPECT_FALSE(spec.showInTaskbar);
-  EXPECT_TRUE(spec.keyPreview);
+  const platform::FormDecl& decl = app::SplashDecl();
+  EXPECT_FALSE(decl.titleBar);
+  EXPECT_FALSE(decl.controlBox);
+  EXPECT_EQ(decl.border, platform::BorderStyle::FixedDialog);
+  EXPECT_EQ(decl.clientWidth, 7380);
+  EXPECT_EQ(decl.clientHeight, 4245);
+  EXPECT_TRUE(decl.centred);
+  EXPECT_FALSE(decl.showInTaskbar);
+  EXPECT_TRUE(decl.keyPreview);
   struct Row {
     int id;
     platform::ControlKind kind;
@@ -296,9 +296,9 @@ TEST(SplashLayout, WindowAndControls) {
       {app::kLblNotice, K::Label, 4560, 3420, 2415, 255, app::kFrame1, 0, "Arial", 8.25f, false},
       {app::kLblCompany, K::Label, 4560, 3630, 2415, 255, app::kFrame1, 0, "Arial", 8.25f, false},
   };
-  ASSERT_EQ(spec.controls.size(), std::size(rows));
+  ASSERT_EQ(decl.controls.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
-    const platform::ControlSpec& c = spec.controls[i];
+    const platform::ControlDecl& c = decl.controls[i];
     const Row& r = rows[i];
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.id, r.id);
@@ -317,25 +317,25 @@ TEST(SplashLayout, WindowAndControls) {
     EXPECT_FLOAT_EQ(c.font.points, r.points);
     EXPECT_EQ(c.font.bold, r.bold);
   }
-  EXPECT_EQ(spec.controls[1].interval, 3000);
-  EXPECT_NE(spec.controls[2].resource, 0);
-  EXPECT_STRNE(spec.controls[4].caption, "");
-  EXPECT_STRNE(spec.controls[5].caption, "");
+  EXPECT_EQ(decl.controls[1].interval, 3000);
+  EXPECT_NE(decl.controls[2].resource, 0);
+  EXPECT_STRNE(decl.controls[4].caption, "");
+  EXPECT_STRNE(decl.controls[5].caption, "");
 }
 
 TEST(AboutLayout, WindowAndControls) {
-  const platform::FormSpec& spec = app::AboutSpec();
-  EXPECT_TRUE(spec.titleBar);
-  EXPECT_TRUE(spec.controlBox);
-  EXPECT_FALSE(spec.minButton);
-  EXPECT_FALSE(spec.maxButton);
-  EXPECT_EQ(spec.border, platform::BorderStyle::FixedDialog);
-  EXPECT_EQ(spec.clientWidth, 5730);
-  EXPECT_EQ(spec.clientHeight, 3555);
-  EXPECT_FALSE(spec.centred);
-  EXPECT_EQ(spec.left, 3105);
-  EXPECT_EQ(spec.top, 2970);
-  EXPECT_FALSE(spec.showInTaskbar);
+  const platform::FormDecl& decl = app::AboutDecl();
+  EXPECT_TRUE(decl.titleBar);
+  EXPECT_TRUE(decl.controlBox);
+  EXPECT_FALSE(decl.minButton);
+  EXPECT_FALSE(decl.maxButton);
+  EXPECT_EQ(decl.border, platform::BorderStyle::FixedDialog);
+  EXPECT_EQ(decl.clientWidth, 5730);
+  EXPECT_EQ(decl.clientHeight, 3555);
+  EXPECT_FALSE(decl.centred);
+  EXPECT_EQ(decl.left, 3105);
+  EXPECT_EQ(decl.top, 2970);
+  EXPECT_FALSE(decl.showInTaskbar);
   struct Row {
     int id;
     platform::ControlKind kind;
@@ -357,9 +357,9 @@ TEST(AboutLayout, WindowAndControls) {
        platform::kDefault | platform::kCancel, 0, 1},
       {app::kCmdSysInfo, K::CommandButton, "&System Info...", 4260, 3075, 1245, 345, 2, 0, 0, 1},
   };
-  ASSERT_EQ(spec.controls.size(), std::size(rows));
+  ASSERT_EQ(decl.controls.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
-    const platform::ControlSpec& c = spec.controls[i];
+    const platform::ControlDecl& c = decl.controls[i];
     const Row& r = rows[i];
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.id, r.id);
@@ -379,7 +379,7 @@ TEST(AboutLayout, WindowAndControls) {
       EXPECT_EQ(c.lineWidth, r.lineWidth);
     }
   }
-  EXPECT_NE(spec.controls[0].resource, 0) << "the program's icon";
+  EXPECT_NE(decl.controls[0].resource, 0) << "the program's icon";
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ TEST(TextForms, HexDecAndBlank) {
   }
 }
 
-TEST(TextForms, SpacesAndChr) {
-  EXPECT_EQ(Spaces(3), "   ");
-  EXPECT_EQ(Spaces(0), "");
-  EXPECT_EQ(Spaces(-2), "");
-  EXPECT_EQ(Chr(13), "\r");
-  EXPECT_EQ(Chr(65), "A");
+TEST(TextForms, NamePartIsWhatFollowsTheLastSeparator) {
+  EXPECT_EQ(NamePart("C:\\Tools\\MSINFO32.EXE"), "MSINFO32.EXE");
+  EXPECT_EQ(NamePart("D:x.exe"), "x.exe");
+  EXPECT_EQ(NamePart("a/b\\c"), "c");
+  EXPECT_EQ(NamePart("plain"), "plain");
+  EXPECT_EQ(NamePart("C:\\dir\\"), "");
 }
 
 TEST(TextForms, FormatGeneralTurnsHexNumbersIntoDecimal) {

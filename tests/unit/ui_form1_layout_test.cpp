@@ -11,32 +11,32 @@
 namespace {
 
 using platform::ControlKind;
-using platform::ControlSpec;
-using platform::MenuSpec;
+using platform::ControlDecl;
+using platform::MenuDecl;
 
-const ControlSpec* Find(const char* name) {
-  for (const ControlSpec& c : ui::Form1Controls()) {
+const ControlDecl* Find(const char* name) {
+  for (const ControlDecl& c : ui::Form1Controls()) {
     if (std::string(c.name) == name) return &c;
   }
   return nullptr;
 }
 
 TEST(Form1Layout, WindowProperties) {
-  const platform::FormSpec& spec = ui::Form1Spec();
-  EXPECT_STREQ(spec.name, "Form1");
-  EXPECT_EQ(spec.clientWidth, 5145);
-  EXPECT_EQ(spec.clientHeight, 5295);
-  EXPECT_FALSE(spec.centred);
-  EXPECT_EQ(spec.left, 3315);
-  EXPECT_EQ(spec.top, 2145);
-  EXPECT_EQ(spec.border, platform::BorderStyle::FixedSingle);
-  EXPECT_TRUE(spec.titleBar);
-  EXPECT_TRUE(spec.controlBox);
-  EXPECT_TRUE(spec.minButton);
-  EXPECT_FALSE(spec.maxButton);
-  EXPECT_TRUE(spec.showInTaskbar);
-  EXPECT_FALSE(spec.keyPreview);
-  EXPECT_EQ(spec.icon, IDI_VANTORIX);
+  const platform::FormDecl& decl = ui::Form1Decl();
+  EXPECT_STREQ(decl.name, "Form1");
+  EXPECT_EQ(decl.clientWidth, 5145);
+  EXPECT_EQ(decl.clientHeight, 5295);
+  EXPECT_FALSE(decl.centred);
+  EXPECT_EQ(decl.left, 3315);
+  EXPECT_EQ(decl.top, 2145);
+  EXPECT_EQ(decl.border, platform::BorderStyle::FixedSingle);
+  EXPECT_TRUE(decl.titleBar);
+  EXPECT_TRUE(decl.controlBox);
+  EXPECT_TRUE(decl.minButton);
+  EXPECT_FALSE(decl.maxButton);
+  EXPECT_TRUE(decl.showInTaskbar);
+  EXPECT_FALSE(decl.keyPreview);
+  EXPECT_EQ(decl.icon, IDI_VANTORIX);
 }
 
 TEST(Form1Layout, EveryVisibleControlInPlace) {
@@ -75,7 +75,7 @@ TEST(Form1Layout, EveryVisibleControlInPlace) {
   ASSERT_EQ(ui::Form1Controls().size(), std::size(rows)) << "no control more, none missing";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ControlSpec* c = Find(row.name);
+    const ControlDecl* c = Find(row.name);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->kind, row.kind);
     if (row.caption) {
@@ -142,8 +142,8 @@ TEST(Form1Layout, MenuTreeInOrder) {
     EXPECT_EQ(menus[i].shortcut.ctrl, rows[i].ctrl);
     EXPECT_EQ(menus[i].shortcut.key, rows[i].key);
   }
-  EXPECT_EQ(ui::Form1Spec().menus.data(), menus.data()) << "the window carries this one table";
-  EXPECT_EQ(ui::Form1Spec().controls.data(), ui::Form1Controls().data());
+  EXPECT_EQ(ui::Form1Decl().menus.data(), menus.data()) << "the window carries this one table";
+  EXPECT_EQ(ui::Form1Decl().controls.data(), ui::Form1Controls().data());
 }
 
 }  // namespace

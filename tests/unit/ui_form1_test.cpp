@@ -80,10 +80,10 @@ class Form1Test : public ::testing::Test {
   fakes::FakeRuntime runtime{&log};
   fakes::FakeWindows windows{&log};
   QuietForm aboutEvents, splashEvents;
-  platform::FormSpec aboutSpec{.name = "frmAbout"};
-  platform::FormSpec splashSpec{.name = "frmSplash"};
-  std::unique_ptr<platform::Form> about = runtime.CreateForm(aboutSpec, aboutEvents);
-  std::unique_ptr<platform::Form> splash = runtime.CreateForm(splashSpec, splashEvents);
+  platform::FormDecl aboutDecl{.name = "frmAbout"};
+  platform::FormDecl splashDecl{.name = "frmSplash"};
+  std::unique_ptr<platform::Form> about = runtime.CreateForm(aboutDecl, aboutEvents);
+  std::unique_ptr<platform::Form> splash = runtime.CreateForm(splashDecl, splashEvents);
   int16_t firstResize = -1;
   int32_t taskStyleMask = platform::kWsVisible;
   platform::NotifyIconData trayIcon{};
