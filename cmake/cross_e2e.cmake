@@ -21,10 +21,8 @@ foreach(src ${helper_srcs})
 endforeach()
 # Benchmarks: bench/win32/<name>.cpp each become <name>.exe (console). They
 # time the program's own code against the real system, so they link the
-# portable libraries and the real Windows services of platform/win32.
+# portable libraries and the real Windows services (vx_win32).
 vx_glob(bench_srcs ${PROJECT_SOURCE_DIR}/bench/win32/*.cpp)
-vx_glob(bench_win32_srcs ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
-list(FILTER bench_win32_srcs EXCLUDE REGEX "/win_main\\.cpp$")
 foreach(src ${bench_srcs})
   get_filename_component(name ${src} NAME_WE)
   if(name STREQUAL "empty_window")
@@ -38,7 +36,7 @@ foreach(src ${bench_srcs})
     target_link_libraries(empty_window_manifest PRIVATE user32 gdi32)
     continue()
   endif()
-  add_executable(${name} ${src} ${bench_win32_srcs})
+  add_executable(${name} ${src})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE vx_app comctl32 user32 gdi32 shell32 advapi32 psapi)
+  target_link_libraries(${name} PRIVATE vx_app vx_win32 psapi)
 endforeach()
