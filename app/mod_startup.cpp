@@ -3,9 +3,6 @@
 #include <exception>
 
 namespace app {
-namespace {
-constexpr int16_t kTrue = -1;
-}  // namespace
 
 // The splash and the About box show the main window through the start-up
 // module, which makes it after them: the main window holds both as forms.
@@ -17,7 +14,7 @@ modStartup::modStartup(platform::Runtime& runtime, platform::WindowsApi& api)
              frmSplash_.form()) {}
 
 void modStartup::Start() {
-  FirstResize = kTrue;
+  FirstResize = platform::kTrue;
   try {
     frmSplash_.form().Show();
     return;

@@ -24,7 +24,7 @@ class modStartup {
   void Start();
 
   // Program-wide state, handed down by reference to those that read it.
-  int16_t FirstResize = 0;                        // True -1, False 0
+  int16_t FirstResize = platform::kFalse;         // platform::kTrue or kFalse
   int32_t TaskStyleMask = platform::kWsVisible;   // the style bits a task window has
   platform::NotifyIconData TrayIcon = {};         // the tray icon's record
 

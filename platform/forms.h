@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// The toolkit's boolean values, as its 16-bit flags hold them.
+inline constexpr int16_t kTrue = -1;
+inline constexpr int16_t kFalse = 0;
+
 // ---------------------------------------------------------------- declarations
 
 enum class ControlKind {
@@ -190,7 +194,12 @@ class RuntimeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Message box styles (buttons, icon, default button) and answers.
 inline constexpr int32_t kMbOk = 0;
+inline constexpr int32_t kMbYesNo = 4;
+inline constexpr int32_t kMbIconStop = 16;
+inline constexpr int32_t kMbDefButton2 = 256;
+inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdYes = 6;
 inline constexpr int32_t kIdNo = 7;
 inline constexpr int32_t kVbNormalFocus = 1;

@@ -64,7 +64,7 @@ TaskEnumeration::TaskEnumeration(TaskTable& table, platform::WindowsApi& api, pl
 
 int32_t TaskEnumeration::TaskWindow(int32_t hwCurr) {
   const int32_t style = api_.GetWindowLongA(hwCurr, platform::kGwlStyle);
-  return (style & taskStyleMask_) == taskStyleMask_ ? -1 : 0;
+  return (style & taskStyleMask_) == taskStyleMask_ ? platform::kTrue : platform::kFalse;
 }
 
 void TaskEnumeration::FindAllApps() {
@@ -106,11 +106,11 @@ void TaskEnumeration::FindAllApps() {
 
   const int32_t closed = snapshot.Close();
   redraw.On();
-  if (closed != 1) runtime_.MsgBox(kSnapshotNotClosed, kMbOk);
+  if (closed != platform::kWin32True) runtime_.MsgBox(kSnapshotNotClosed, kMbOk);
 }
 
 void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEntry& entry) {
-  if (TaskWindow(hwnd) == 0) return;
+  if (TaskWindow(hwnd) == platform::kFalse) return;
 
   // n + 1 characters hold a title of n and its NUL. A window may report
   // any length at all: longer titles are read up to the longest one kept.
@@ -128,19 +128,19 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
   int32_t pid = 0;
   api_.GetWindowThreadProcessId(hwnd, pid);
   row.pid = pid;
-  platform::ProcessHandle process(api_, api_.OpenProcess(platform::kProcessQueryInformation, 1, pid));
+  platform::ProcessHandle process(api_, api_.OpenProcess(platform::kProcessQueryInformation, platform::kWin32True, pid));
   row.priorityClass = api_.GetPriorityClass(process.get());
   process.Close();
 
   std::optional<platform::ProcessEntry> match;
   int32_t r = api_.Process32First(snapshot, entry);
-  if (r != 1) {
+  if (r != platform::kWin32True) {
     runtime_.MsgBox(kProcess32FirstProblem, kMbOk);
   } else {
     // The whole snapshot is walked every time; a pid appears in it once.
     // A window whose owner could not be read has pid 0, which is the idle
     // process's: that process owns no window, so 0 matches no entry.
-    while (r == 1) {
+    while (r == platform::kWin32True) {
       if (pid != 0 && entry.th32ProcessID == pid) match = entry;
       r = api_.Process32Next(snapshot, entry);
     }

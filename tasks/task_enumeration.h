@@ -31,7 +31,8 @@ class TaskEnumeration {
   // Empties the table and fills it again. A request that arrives while a
   // rebuild runs (from inside one of its message boxes) starts nothing.
   void FindAllApps();
-  // -1 when the window's style has every bit of the task style mask, else 0.
+  // True when the window's style has every bit of the task style mask, else
+  // False (the toolkit's values, platform::kTrue and kFalse).
   int32_t TaskWindow(int32_t hwCurr);
   bool Rebuilding() const { return rebuilding_; }
 

@@ -10,8 +10,6 @@
 namespace ui {
 namespace {
 
-constexpr int16_t kTrue = -1;
-constexpr int16_t kFalse = 0;
 constexpr int kRightButton = 2;
 constexpr int kPopupRightButton = 2;  // the pop-up's entries answer the right button too
 constexpr int32_t kRaiseFlags =
@@ -64,8 +62,8 @@ void Form1::Form_GotFocus() { enumeration_.FindAllApps(); }
 void Form1::mnuRefresh_Click() { enumeration_.FindAllApps(); }
 
 void Form1::Form_Resize() {
-  if (firstResize_ == kTrue) {
-    firstResize_ = kFalse;
+  if (firstResize_ == platform::kTrue) {
+    firstResize_ = platform::kFalse;
     return;
   }
   if (trayIconInTray_) form_->Hide();
