@@ -8,6 +8,7 @@
 namespace platform {
 
 // Values of the Windows constants the program passes or tests.
+inline constexpr int32_t kWin32True = 1;  // TRUE of a BOOL argument or result
 inline constexpr int32_t kTh32csSnapAll = 15;
 inline constexpr int32_t kInvalidHandleValue = -1;
 inline constexpr int32_t kGwHwndFirst = 0;
@@ -22,6 +23,9 @@ inline constexpr int32_t kNormalPriorityClass = 32;
 inline constexpr int32_t kIdlePriorityClass = 64;
 inline constexpr int32_t kHighPriorityClass = 128;
 inline constexpr int32_t kRealtimePriorityClass = 256;
+inline constexpr int32_t kBelowNormalPriorityClass = 0x4000;
+inline constexpr int32_t kAboveNormalPriorityClass = 0x8000;
+inline constexpr int32_t kSwHide = 0;
 inline constexpr int32_t kSwRestore = 9;
 inline constexpr int32_t kHwndTop = 0;
 inline constexpr int32_t kSwpShowWindow = 0x40;
@@ -30,6 +34,9 @@ inline constexpr int32_t kSwpNoSize = 0x1;
 inline constexpr int32_t kNimAdd = 0;
 inline constexpr int32_t kNimModify = 1;
 inline constexpr int32_t kNimDelete = 2;
+inline constexpr int32_t kNifMessage = 0x1;
+inline constexpr int32_t kNifIcon = 0x2;
+inline constexpr int32_t kNifTip = 0x4;
 inline constexpr int32_t kHkeyLocalMachine = static_cast<int32_t>(0x80000002u);
 inline constexpr int32_t kKeyRead = 0x20019;
 inline constexpr int32_t kRegSz = 1;

@@ -52,7 +52,7 @@ void TaskCommands::lstApp_KeyPress(int& keyAscii) {
 int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, const std::function<int32_t(int32_t)>& act) {
   const int32_t pid = table_.lstPid.ItemData(row);
   const int32_t hwnd = table_.lstApp.ItemData(row);
-  platform::ProcessHandle process(api_, api_.OpenProcess(access, 1, pid));
+  platform::ProcessHandle process(api_, api_.OpenProcess(access, platform::kWin32True, pid));
   if (!process.valid()) return 0;
   // The open handle pins the identifier. If the row's window is gone or
   // now belongs to another process, the identifier may have been given to

@@ -15,8 +15,10 @@ namespace tasks {
 // The terminate question: three lines joined by a carriage return alone.
 inline const std::string kTerminateQuestion =
     "Terminating a process in this manner\rMay cause windows to become unstable\rAre you sure you want to do this";
-// MB_YESNO + MB_ICONSTOP + MB_DEFBUTTON2: No is the default.
-inline constexpr int32_t kTerminateQuestionStyle = 276;
+// Yes and No with the stop sign; No is the default.
+inline constexpr int32_t kTerminateQuestionStyle =
+    platform::kMbYesNo | platform::kMbIconStop | platform::kMbDefButton2;
+static_assert(kTerminateQuestionStyle == 276);
 // The results, made once so that telling one allocates nothing.
 inline const std::string kProcessRemoved = "Specified Process has been removed";
 inline const std::string kCannotClose = "Vantorix Can't Close this App";

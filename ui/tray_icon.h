@@ -10,10 +10,14 @@
 namespace ui {
 
 inline constexpr int32_t kTrayIconId = 1;
-inline constexpr int32_t kNifMessageIconTip = 7;   // NIF_MESSAGE | NIF_ICON | NIF_TIP
-inline constexpr int32_t kTrayCallbackMessage = 0x200;  // WM_MOUSEMOVE
+inline constexpr int32_t kNifMessageIconTip =
+    platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
+static_assert(kNifMessageIconTip == 7);
+inline constexpr int32_t kWmMouseMove = 0x200;
 inline constexpr int32_t kWmLButtonDblClk = 515;
 inline constexpr int32_t kWmRButtonDown = 516;
+// The shell sends the icon's notifications as mouse moves over the main window.
+inline constexpr int32_t kTrayCallbackMessage = kWmMouseMove;
 
 // Fills the record for the main window `hwnd` and its icon: the tip is the
 // title, one NUL, then blanks to the end of the 64-byte field.

@@ -7,6 +7,11 @@
 
 namespace fakes {
 
+namespace {
+constexpr int32_t kMbTypeMask = 0xF;  // the style bits that choose the buttons
+constexpr int32_t kMbYesNoCancel = 3;
+}  // namespace
+
 bool EndsProgram(const std::function<void()>& action) {
   try {
     action();
@@ -335,8 +340,9 @@ int32_t FakeRuntime::MsgBox(const std::string& text, int32_t style) {
   log_->Add("MsgBox:" + text);
   msgBoxes_.push_back({text, style});
   const MsgBoxRecord record = msgBoxes_.back();
-  const int buttons = style & 0xF;
-  int32_t answer = (buttons == 3 || buttons == 4) ? platform::kIdNo : 1;
+  const int32_t buttons = style & kMbTypeMask;
+  int32_t answer =
+      (buttons == kMbYesNoCancel || buttons == platform::kMbYesNo) ? platform::kIdNo : platform::kIdOk;
   if (answerer) answer = answerer(record);
   std::function<void()> whileOpen;
   if (!answers_.empty()) {
