@@ -11,6 +11,7 @@ namespace {
 
 using platform::ControlKind;
 using platform::ControlDecl;
+using platform::Id;
 
 constexpr uint32_t kGrey = 0x808080;   // 0x00BBGGRR
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -19,21 +20,21 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // then the white highlight one pixel lower. Tab order cmdOK, picIcon,
 // cmdSysInfo.
 constexpr ControlDecl kControls[] = {
-    {.id = kPicIcon, .kind = ControlKind::PictureBox, .name = "picIcon", .left = 240, .top = 240,
-     .width = 540, .height = 540, .tabIndex = 1, .flags = platform::kAutoSize,
-     .resource = IDI_VANTORIX},
-    {.id = kLblTitle, .kind = ControlKind::Label, .name = "lblTitle", .left = 1080, .top = 240,
-     .width = 3885, .height = 480},
-    {.id = kAboutLblVersion, .kind = ControlKind::Label, .name = "lblVersion", .left = 1050,
-     .top = 780, .width = 3885, .height = 225},
-    {.id = kLine1Index1, .kind = ControlKind::Line, .name = "Line1(1)", .left = 90, .top = 2445,
-     .width = 5654, .height = 2445, .color = kGrey, .lineWidth = 1},
-    {.id = kLine1Index0, .kind = ControlKind::Line, .name = "Line1(0)", .left = 105, .top = 2460,
-     .width = 5654, .height = 2460, .color = kWhite, .lineWidth = 2},
-    {.id = kCmdOK, .kind = ControlKind::CommandButton, .name = "cmdOK", .caption = "OK",
-     .left = 4245, .top = 2625, .width = 1260, .height = 345, .tabIndex = 0,
+    {.id = Id(AboutControl::PicIcon), .kind = ControlKind::PictureBox, .name = "picIcon",
+     .left = 240, .top = 240, .width = 540, .height = 540, .tabIndex = 1,
+     .flags = platform::kAutoSize, .resource = IDI_VANTORIX},
+    {.id = Id(AboutControl::LblTitle), .kind = ControlKind::Label, .name = "lblTitle", .left = 1080,
+     .top = 240, .width = 3885, .height = 480},
+    {.id = Id(AboutControl::LblVersion), .kind = ControlKind::Label, .name = "lblVersion",
+     .left = 1050, .top = 780, .width = 3885, .height = 225},
+    {.id = Id(AboutControl::Line1Index1), .kind = ControlKind::Line, .name = "Line1(1)", .left = 90,
+     .top = 2445, .width = 5654, .height = 2445, .color = kGrey, .lineWidth = 1},
+    {.id = Id(AboutControl::Line1Index0), .kind = ControlKind::Line, .name = "Line1(0)",
+     .left = 105, .top = 2460, .width = 5654, .height = 2460, .color = kWhite, .lineWidth = 2},
+    {.id = Id(AboutControl::CmdOK), .kind = ControlKind::CommandButton, .name = "cmdOK",
+     .caption = "OK", .left = 4245, .top = 2625, .width = 1260, .height = 345, .tabIndex = 0,
      .flags = platform::kDefault | platform::kCancel},
-    {.id = kCmdSysInfo, .kind = ControlKind::CommandButton, .name = "cmdSysInfo",
+    {.id = Id(AboutControl::CmdSysInfo), .kind = ControlKind::CommandButton, .name = "cmdSysInfo",
      .caption = "&System Info...", .left = 4260, .top = 3075, .width = 1245, .height = 345,
      .tabIndex = 2},
 };
@@ -71,15 +72,18 @@ frmAbout::frmAbout(platform::Runtime& runtime, platform::WindowsApi& api,
 void frmAbout::Form_Load() {
   const platform::AppInfo& app = runtime_.App();
   form_->SetCaption("About " + app.title);
-  form_->SetText(kAboutLblVersion, "Version " + VersionText(app));
-  form_->SetText(kLblTitle, app.title);
+  form_->SetText(Id(AboutControl::LblVersion), "Version " + VersionText(app));
+  form_->SetText(Id(AboutControl::LblTitle), app.title);
 }
 
 void frmAbout::Form_Unload() { closed_(); }
 
 void frmAbout::Control_Click(int control) {
-  if (control == kCmdOK) cmdOK_Click();
-  else if (control == kCmdSysInfo) cmdSysInfo_Click();
+  switch (platform::FromId<AboutControl>(control)) {
+    case AboutControl::CmdOK: cmdOK_Click(); break;
+    case AboutControl::CmdSysInfo: cmdSysInfo_Click(); break;
+    default: break;
+  }
 }
 
 void frmAbout::cmdOK_Click() {

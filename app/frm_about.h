@@ -10,14 +10,14 @@
 
 namespace app {
 
-enum AboutControl : int {
-  kPicIcon = 1,
-  kLblTitle,
-  kAboutLblVersion,
-  kLine1Index1,
-  kLine1Index0,
-  kCmdOK,
-  kCmdSysInfo,
+enum class AboutControl : int {
+  PicIcon = 1,
+  LblTitle,
+  LblVersion,
+  Line1Index1,
+  Line1Index0,
+  CmdOK,
+  CmdSysInfo,
 };
 
 const platform::FormDecl& AboutDecl();

@@ -10,13 +10,13 @@
 
 namespace app {
 
-enum SplashControl : int {
-  kFrame1 = 1,
-  kTimer1,
-  kImgLogo,
-  kSplashLblVersion,
-  kLblNotice,
-  kLblCompany,
+enum class SplashControl : int {
+  Frame1 = 1,
+  Timer1,
+  ImgLogo,
+  LblVersion,
+  LblNotice,
+  LblCompany,
 };
 
 const platform::FormDecl& SplashDecl();

@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace platform {
 
@@ -55,8 +56,23 @@ struct Shortcut {
   int key = 0;  // virtual-key code ('X', kVkF5, ...); 0 for none
 };
 
+// Each form numbers its controls and menu entries with scoped enumerations
+// of its own; the run time sees only their values. Id gives the value of
+// one, FromId the form's enumerator back from an event's number.
+template <typename E>
+  requires std::is_enum_v<E>
+constexpr int Id(E id) {
+  return static_cast<int>(id);
+}
+
+template <typename E>
+  requires std::is_enum_v<E>
+constexpr E FromId(int id) {
+  return static_cast<E>(id);
+}
+
 struct ControlDecl {
-  int id = 0;  // the form's own number for the control (an enum of the form)
+  int id = 0;  // the form's own number for the control (Id of its enumerator)
   ControlKind kind = ControlKind::Label;
   const char* name = "";
   const char* caption = nullptr;  // caption or initial text; nullptr for none
@@ -72,7 +88,7 @@ struct ControlDecl {
 };
 
 struct MenuDecl {
-  int id = 0;     // the form's own number for the entry
+  int id = 0;     // the form's own number for the entry (Id of its enumerator)
   int level = 0;  // 0: menu bar, 1: in a menu, 2: in a submenu
   const char* name = "";
   const char* caption = "";  // '&' marks the access key, "-" a separator

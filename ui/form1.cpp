@@ -10,10 +10,16 @@
 namespace ui {
 namespace {
 
+using platform::Id;
+
 constexpr int kRightButton = 2;
 constexpr int kPopupRightButton = 2;  // the pop-up's entries answer the right button too
 constexpr int32_t kRaiseFlags =
     platform::kSwpShowWindow | platform::kSwpNoMove | platform::kSwpNoSize;
+
+bool IsLstApp(int control) {
+  return platform::FromId<Form1Control>(control) == Form1Control::LstApp;
+}
 
 // The main window's declaration with the application title as its caption,
 // so the title lives only in the run time's application object.
@@ -36,7 +42,7 @@ Form1::Form1(platform::Runtime& runtime, platform::WindowsApi& api, int16_t& fir
       frmSplash_(frmSplash),
       decl_(Form1DeclFor(runtime)),
       form_(runtime.CreateForm(decl_, *this)),
-      table_(form_->List(kLstApp)),
+      table_(form_->List(Id(Form1Control::LstApp))),
       enumeration_(
           table_, api, runtime, taskStyleMask, [this] { return form_->hWnd(); },
           [this] { mnuExit_Click(); }),
@@ -140,56 +146,57 @@ void Form1::lstApp_Click() {
     return;
   }
   if (!details) return;
-  form_->SetText(kTxtHWND, details->hwnd);
-  form_->SetText(kTxtPid, details->pid);
-  form_->SetText(kTxtPriority, details->priority);
-  form_->SetText(kTxtBasePriority, details->basePriority);
-  form_->SetText(kTxtFullPath, details->fullPath);
-  form_->SetText(kTxtNumThreads, details->numThreads);
-  form_->SetText(kTxtHeapID, details->heapId);
-  form_->SetText(kTxtModID, details->modId);
-  form_->SetText(kTxtPPid, details->parentPid);
+  form_->SetText(Id(Form1Control::TxtHWND), details->hwnd);
+  form_->SetText(Id(Form1Control::TxtPid), details->pid);
+  form_->SetText(Id(Form1Control::TxtPriority), details->priority);
+  form_->SetText(Id(Form1Control::TxtBasePriority), details->basePriority);
+  form_->SetText(Id(Form1Control::TxtFullPath), details->fullPath);
+  form_->SetText(Id(Form1Control::TxtNumThreads), details->numThreads);
+  form_->SetText(Id(Form1Control::TxtHeapID), details->heapId);
+  form_->SetText(Id(Form1Control::TxtModID), details->modId);
+  form_->SetText(Id(Form1Control::TxtPPid), details->parentPid);
 }
 
 void Form1::lstApp_MouseUp(int button, int /*shift*/, float x, float y) {
   if (button != kRightButton) return;
   // The event's point is measured from the list's corner; the pop-up is
   // placed in the window's client area.
-  form_->PopupMenu(kMnuTasks, x + static_cast<float>(form_->ControlLeft(kLstApp)),
-                   y + static_cast<float>(form_->ControlTop(kLstApp)), kPopupRightButton);
+  const int list = Id(Form1Control::LstApp);
+  form_->PopupMenu(Id(Form1Menu::MnuTasks), x + static_cast<float>(form_->ControlLeft(list)),
+                   y + static_cast<float>(form_->ControlTop(list)), kPopupRightButton);
 }
 
 // ---------------------------------------------------------------- dispatch
 
 void Form1::Control_Click(int control) {
-  if (control == kLstApp) lstApp_Click();
+  if (IsLstApp(control)) lstApp_Click();
 }
 
 void Form1::Control_DblClick(int control) {
-  if (control == kLstApp) commands_.lstApp_DblClick();
+  if (IsLstApp(control)) commands_.lstApp_DblClick();
 }
 
 void Form1::Control_KeyPress(int control, int& keyAscii) {
-  if (control == kLstApp) commands_.lstApp_KeyPress(keyAscii);
+  if (IsLstApp(control)) commands_.lstApp_KeyPress(keyAscii);
 }
 
 void Form1::Control_MouseUp(int control, int button, int shift, float x, float y) {
-  if (control == kLstApp) lstApp_MouseUp(button, shift, x, y);
+  if (IsLstApp(control)) lstApp_MouseUp(button, shift, x, y);
 }
 
 void Form1::Menu_Click(int menu) {
-  switch (menu) {
-    case kMnuExit: mnuExit_Click(); break;
-    case kMnuRefresh: mnuRefresh_Click(); break;
-    case kMnuTerminate: commands_.mnuTerminate_Click(); break;
-    case kMnuSwitch: commands_.mnuSwitch_Click(); break;
-    case kMnuMinimize: commands_.mnuMinimize_Click(); break;
-    case kMnuRestore: commands_.mnuRestore_Click(); break;
-    case kMnuIdle: commands_.mnuIdle_Click(); break;
-    case kMnuHigh: commands_.mnuHigh_Click(); break;
-    case kMnuRealtime: commands_.mnuRealtime_Click(); break;
-    case kMnuNormal: commands_.mnuNormal_Click(); break;
-    case kMnuAbout: mnuAbout_Click(); break;
+  switch (platform::FromId<Form1Menu>(menu)) {
+    case Form1Menu::MnuExit: mnuExit_Click(); break;
+    case Form1Menu::MnuRefresh: mnuRefresh_Click(); break;
+    case Form1Menu::MnuTerminate: commands_.mnuTerminate_Click(); break;
+    case Form1Menu::MnuSwitch: commands_.mnuSwitch_Click(); break;
+    case Form1Menu::MnuMinimize: commands_.mnuMinimize_Click(); break;
+    case Form1Menu::MnuRestore: commands_.mnuRestore_Click(); break;
+    case Form1Menu::MnuIdle: commands_.mnuIdle_Click(); break;
+    case Form1Menu::MnuHigh: commands_.mnuHigh_Click(); break;
+    case Form1Menu::MnuRealtime: commands_.mnuRealtime_Click(); break;
+    case Form1Menu::MnuNormal: commands_.mnuNormal_Click(); break;
+    case Form1Menu::MnuAbout: mnuAbout_Click(); break;
     default: break;
   }
 }

@@ -10,52 +10,64 @@
 namespace ui {
 
 // Controls of Form1, numbered for the run time's events.
-enum Form1Control : int {
-  kLine1 = 1,
-  kLabel1,
-  kLabel11,
-  kLstApp,
-  kLabel5,
-  kLabel2,
-  kTxtHWND,
-  kTxtPid,
-  kLabel3,
-  kTxtPriority,
-  kLabel12,
-  kLabel8,
-  kTxtPPid,
-  kLabel9,
-  kTxtHeapID,
-  kLabel10,
-  kTxtModID,
-  kLabel6,
-  kTxtBasePriority,
-  kLabel7,
-  kTxtNumThreads,
-  kLabel4,
-  kTxtFullPath,
+enum class Form1Control : int {
+  Line1 = 1,
+  Label1,
+  Label11,
+  LstApp,
+  Label5,
+  Label2,
+  TxtHWND,
+  TxtPid,
+  Label3,
+  TxtPriority,
+  Label12,
+  Label8,
+  TxtPPid,
+  Label9,
+  TxtHeapID,
+  Label10,
+  TxtModID,
+  Label6,
+  TxtBasePriority,
+  Label7,
+  TxtNumThreads,
+  Label4,
+  TxtFullPath,
 };
 
 // Menu entries of Form1, in menu order.
-enum Form1Menu : int {
-  kMenuEdit = 100,
-  kMnuExit,
-  kMnuTasks,
-  kMnuRefresh,
-  kSep,
-  kMnuTerminate,
-  kMnuSwitch,
-  kMnuMinimize,
-  kMnuRestore,
-  kSep2,
-  kMnuPriority,
-  kMnuIdle,
-  kMnuHigh,
-  kMnuRealtime,
-  kMnuNormal,
-  kMnuHelp,
-  kMnuAbout,
+enum class Form1Menu : int {
+  MenuEdit = 100,
+  MnuExit,
+  MnuTasks,
+  MnuRefresh,
+  Sep,
+  MnuTerminate,
+  MnuSwitch,
+  MnuMinimize,
+  MnuRestore,
+  Sep2,
+  MnuPriority,
+  MnuIdle,
+  MnuHigh,
+  MnuRealtime,
+  MnuNormal,
+  MnuHelp,
+  MnuAbout,
 };
+
+// The numbers of the entries that the end-to-end stress scenario posts to
+// the main window as commands, for as long as it posts them.
+inline constexpr int kMnuRefresh = platform::Id(Form1Menu::MnuRefresh);
+inline constexpr int kMnuTerminate = platform::Id(Form1Menu::MnuTerminate);
+inline constexpr int kMnuSwitch = platform::Id(Form1Menu::MnuSwitch);
+inline constexpr int kMnuMinimize = platform::Id(Form1Menu::MnuMinimize);
+inline constexpr int kMnuRestore = platform::Id(Form1Menu::MnuRestore);
+inline constexpr int kMnuIdle = platform::Id(Form1Menu::MnuIdle);
+inline constexpr int kMnuHigh = platform::Id(Form1Menu::MnuHigh);
+inline constexpr int kMnuRealtime = platform::Id(Form1Menu::MnuRealtime);
+inline constexpr int kMnuNormal = platform::Id(Form1Menu::MnuNormal);
 
 std::span<const platform::ControlDecl> Form1Controls();
 std::span<const platform::MenuDecl> Form1Menus();

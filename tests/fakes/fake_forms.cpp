@@ -113,8 +113,10 @@ void FakeForm::ResetControls() {
   minimized_ = false;
 }
 
-FakeListBox& FakeForm::FakeList(int control) {
-  ControlState& state = StateOf(control);
+int FakeForm::KnownControl(FormId control) const { return StateOf(control.value()).decl->id; }
+
+FakeListBox& FakeForm::FakeList(FormId control) {
+  ControlState& state = StateOf(control.value());
   if (!state.list) throw std::logic_error(std::string(decl_.name) + ": control is not a list box");
   return *state.list;
 }
@@ -140,8 +142,8 @@ void FakeForm::SetTimerEnabled(int control, bool enabled) {
   state.timerEnabled = enabled;
 }
 
-bool FakeForm::TimerEnabled(int control) const {
-  const ControlState& state = StateOf(control);
+bool FakeForm::TimerEnabled(FormId control) const {
+  const ControlState& state = StateOf(control.value());
   return IsLoaded() && state.decl->kind == platform::ControlKind::Timer && state.timerEnabled;
 }
 
@@ -254,19 +256,19 @@ int FakeForm::KeyPress(int key) {
   return key;
 }
 
-bool FakeForm::ClickControl(int control) {
-  StateOf(control);
+bool FakeForm::ClickControl(FormId id) {
+  const int control = KnownControl(id);
   return Fire("Control_Click(" + std::to_string(control) + ")", [&] { events_.Control_Click(control); });
 }
 
-bool FakeForm::DblClickControl(int control) {
-  StateOf(control);
+bool FakeForm::DblClickControl(FormId id) {
+  const int control = KnownControl(id);
   return Fire("Control_DblClick(" + std::to_string(control) + ")",
               [&] { events_.Control_DblClick(control); });
 }
 
-int FakeForm::ControlKeyPress(int control, int key) {
-  StateOf(control);
+int FakeForm::ControlKeyPress(FormId id, int key) {
+  const int control = KnownControl(id);
   if (!IsLoaded()) return key;
   key = KeyPress(key);
   if (key != 0)
@@ -275,18 +277,20 @@ int FakeForm::ControlKeyPress(int control, int key) {
   return key;
 }
 
-bool FakeForm::MouseUp(int control, int button, int shift, float x, float y) {
-  StateOf(control);
+bool FakeForm::MouseUp(FormId id, int button, int shift, float x, float y) {
+  const int control = KnownControl(id);
   return Fire("Control_MouseUp(" + std::to_string(control) + "," + std::to_string(button) + ")",
               [&] { events_.Control_MouseUp(control, button, shift, x, y); });
 }
 
-bool FakeForm::Tick(int timer) {
+bool FakeForm::Tick(FormId id) {
+  const int timer = id.value();
   if (!TimerEnabled(timer)) return false;
   return Fire("Timer_Tick(" + std::to_string(timer) + ")", [&] { events_.Timer_Tick(timer); });
 }
 
-bool FakeForm::ClickMenu(int menu) {
+bool FakeForm::ClickMenu(FormId id) {
+  const int menu = id.value();
   return Fire("Menu_Click(" + std::to_string(menu) + ")", [&] { events_.Menu_Click(menu); });
 }
 

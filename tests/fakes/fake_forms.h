@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/form_lifecycle.h"
@@ -63,6 +64,21 @@ class FakeListBox : public platform::MemoryListBox {
 
 class FakeRuntime;
 
+// A control or menu entry as a test names it: the form's enumerator, or
+// the number the run time passes in its events. Both convert implicitly,
+// so each helper below takes either.
+class FormId {
+ public:
+  template <typename E>
+    requires std::is_enum_v<E>
+  constexpr FormId(E id) : value_(platform::Id(id)) {}
+  constexpr FormId(int id) : value_(id) {}
+  constexpr int value() const { return value_; }
+
+ private:
+  int value_;
+};
+
 struct PopupCall {
   int menu = 0;
   float x = 0, y = 0;
@@ -88,6 +104,17 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   platform::ListBox& List(int control) override { return FakeList(control); }
   std::string Text(int control) const override;
   void SetText(int control, const std::string& text) override;
+  // The same, with the form's enumerator.
+  template <typename E>
+    requires std::is_enum_v<E>
+  std::string Text(E control) const {
+    return Text(platform::Id(control));
+  }
+  template <typename E>
+    requires std::is_enum_v<E>
+  void SetText(E control, const std::string& text) {
+    SetText(platform::Id(control), text);
+  }
   void SetTimerEnabled(int control, bool enabled) override;
   void PopupMenu(int menu, float x, float y, int flags) override;
   int ControlLeft(int control) const override { return DeclOf(control).left; }
@@ -102,14 +129,14 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   bool Close();                 // WM_CLOSE: Unload()
   bool MouseMove(float x, float y, int button = 0, int shift = 0);  // twips
   int KeyPress(int key);        // Form_KeyPress (key preview only); returns the key after it
-  bool ClickControl(int control);
-  bool DblClickControl(int control);
+  bool ClickControl(FormId control);
+  bool DblClickControl(FormId control);
   // Form_KeyPress first with key preview, then the control's when the key
   // is still not 0; returns the key after the handlers.
-  int ControlKeyPress(int control, int key);
-  bool MouseUp(int control, int button, int shift, float x, float y);
-  bool Tick(int timer);         // only when the timer exists and is enabled
-  bool ClickMenu(int menu);
+  int ControlKeyPress(FormId control, int key);
+  bool MouseUp(FormId control, int button, int shift, float x, float y);
+  bool Tick(FormId timer);      // only when the timer exists and is enabled
+  bool ClickMenu(FormId menu);
   bool TaskbarCreated();
   bool GotFocus();              // the form itself takes the focus
 
@@ -118,8 +145,8 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   std::string Name() const { return decl_.name; }
   bool IsMinimized() const { return minimized_; }
   const std::string& Caption() const { return caption_; }
-  FakeListBox& FakeList(int control);
-  bool TimerEnabled(int control) const;
+  FakeListBox& FakeList(FormId control);
+  bool TimerEnabled(FormId control) const;
   int FrontCount() const { return frontCount_; }  // Shows of a loaded form (brought to the front)
   int LoadCount() const { return loadCount_; }
   const std::vector<PopupCall>& Popups() const { return popups_; }
@@ -142,6 +169,7 @@ class FakeForm : public platform::Form, private platform::FormWindow {
     std::unique_ptr<FakeListBox> list;
   };
   const platform::ControlDecl& DeclOf(int control) const;
+  int KnownControl(FormId control) const;  // its number; throws when the form has none such
   ControlState& StateOf(int control);
   const ControlState& StateOf(int control) const;
   void ResetControls();

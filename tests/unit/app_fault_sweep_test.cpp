@@ -37,6 +37,10 @@
 namespace {
 
 using fakes::FakeForm;
+using app::SplashControl;
+using app::AboutControl;
+using ui::Form1Control;
+using ui::Form1Menu;
 
 constexpr int32_t kOwnPid = 0x100;
 constexpr int32_t kTargetPid = 0x200;
@@ -140,23 +144,23 @@ class Session {
   void Script() {
     // The start procedure, as the run time calls it before its event loop.
     Step("start", [&] { faultyRt_.AsEvent([&] { program_->Start(); }); });
-    Step("splash timer", [&] { Form("frmSplash").Tick(app::kTimer1); });
+    Step("splash timer", [&] { Form("frmSplash").Tick(SplashControl::Timer1); });
     Step("paint", [&] { Main().Paint(); });
     Step("focus", [&] { Main().GotFocus(); });
-    Step("F5", [&] { Main().ClickMenu(ui::kMnuRefresh); });
+    Step("F5", [&] { Main().ClickMenu(Form1Menu::MnuRefresh); });
     Step("select", [&] { SelectTarget(); });
-    Step("switch", [&] { Main().ClickMenu(ui::kMnuSwitch); });
-    Step("minimize task", [&] { Main().ClickMenu(ui::kMnuMinimize); });
-    Step("restore task", [&] { Main().ClickMenu(ui::kMnuRestore); });
+    Step("switch", [&] { Main().ClickMenu(Form1Menu::MnuSwitch); });
+    Step("minimize task", [&] { Main().ClickMenu(Form1Menu::MnuMinimize); });
+    Step("restore task", [&] { Main().ClickMenu(Form1Menu::MnuRestore); });
     const struct {
       const char* name;
-      int menu;
+      Form1Menu menu;
       int32_t priorityClass;
     } priorities[] = {
-        {"idle", ui::kMnuIdle, platform::kIdlePriorityClass},
-        {"high", ui::kMnuHigh, platform::kHighPriorityClass},
-        {"realtime", ui::kMnuRealtime, platform::kRealtimePriorityClass},
-        {"normal", ui::kMnuNormal, platform::kNormalPriorityClass},
+        {"idle", Form1Menu::MnuIdle, platform::kIdlePriorityClass},
+        {"high", Form1Menu::MnuHigh, platform::kHighPriorityClass},
+        {"realtime", Form1Menu::MnuRealtime, platform::kRealtimePriorityClass},
+        {"normal", Form1Menu::MnuNormal, platform::kNormalPriorityClass},
     };
     for (const auto& p : priorities) {
       Step(std::string("select for ") + p.name, [&] { SelectTarget(); });
@@ -165,7 +169,7 @@ class Session {
     }
     Step("select for No", [&] { SelectTarget(); });
     terminateAnswer_ = platform::kIdNo;
-    Step("terminate No", [&] { Main().ClickMenu(ui::kMnuTerminate); }, [&] { CheckTerminate(); });
+    Step("terminate No", [&] { Main().ClickMenu(Form1Menu::MnuTerminate); }, [&] { CheckTerminate(); });
     Step("minimize", [&] {
       if (win_.WindowExists(mainHwnd_)) win_.Window(mainHwnd_).style |= platform::kWsMinimize;
       Main().Minimize();
@@ -173,15 +177,15 @@ class Session {
     Step("tray restore", [&] {
       Main().MouseMove(static_cast<float>(ui::kWmLButtonDblClk) * rt_.TwipsPerPixelX(), 0);
     });
-    Step("about", [&] { Main().ClickMenu(ui::kMnuAbout); });
-    Step("system info (first entry)", [&] { Form("frmAbout").ClickControl(app::kCmdSysInfo); });
+    Step("about", [&] { Main().ClickMenu(Form1Menu::MnuAbout); });
+    Step("system info (first entry)", [&] { Form("frmAbout").ClickControl(AboutControl::CmdSysInfo); });
     win_.RefuseKeyAccess(kHklm, kMsinfoKey, -1);
-    Step("system info (second entry)", [&] { Form("frmAbout").ClickControl(app::kCmdSysInfo); });
-    Step("about OK", [&] { Form("frmAbout").ClickControl(app::kCmdOK); });
+    Step("system info (second entry)", [&] { Form("frmAbout").ClickControl(AboutControl::CmdSysInfo); });
+    Step("about OK", [&] { Form("frmAbout").ClickControl(AboutControl::CmdOK); });
     Step("select for Yes", [&] { SelectTarget(); });
     terminateAnswer_ = platform::kIdYes;
-    Step("terminate Yes", [&] { Main().ClickMenu(ui::kMnuTerminate); }, [&] { CheckTerminate(); });
-    Step("exit", [&] { Main().ClickMenu(ui::kMnuExit); });
+    Step("terminate Yes", [&] { Main().ClickMenu(Form1Menu::MnuTerminate); }, [&] { CheckTerminate(); });
+    Step("exit", [&] { Main().ClickMenu(Form1Menu::MnuExit); });
     // Still running: the user closes the main window, then gives up.
     Step("close", [&] { Main().Close(); });
   }
@@ -211,7 +215,7 @@ class Session {
 
   // A click on the target's row, when the list has one.
   void SelectTarget() {
-    fakes::FakeListBox& list = Main().FakeList(ui::kLstApp);
+    fakes::FakeListBox& list = Main().FakeList(Form1Control::LstApp);
     const std::vector<std::string> titles = list.Texts();
     for (size_t i = 0; i < titles.size(); ++i) {
       if (titles[i] == kTarget) {

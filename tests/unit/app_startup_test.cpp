@@ -19,6 +19,10 @@
 namespace {
 
 using fakes::FakeForm;
+using app::SplashControl;
+using app::AboutControl;
+using ui::Form1Control;
+using ui::Form1Menu;
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -38,7 +42,7 @@ class StartupTest : public ::testing::Test {
   // The splash gives way by its timer, as it does with no input.
   void PastSplash() {
     program.Start();
-    ASSERT_TRUE(splash().Tick(app::kTimer1));
+    ASSERT_TRUE(splash().Tick(SplashControl::Timer1));
   }
 
   fakes::CallLog log;
@@ -54,8 +58,8 @@ TEST_F(StartupTest, StartShowsOnlyTheSplash) {
   EXPECT_EQ(program.FirstResize, -1);
   EXPECT_EQ(program.TaskStyleMask, 0x10000000);
   EXPECT_TRUE(splash().IsVisible());
-  EXPECT_EQ(splash().Text(app::kSplashLblVersion), "Version: 2.2.6");
-  EXPECT_TRUE(splash().TimerEnabled(app::kTimer1));
+  EXPECT_EQ(splash().Text(SplashControl::LblVersion), "Version: 2.2.6");
+  EXPECT_TRUE(splash().TimerEnabled(SplashControl::Timer1));
   EXPECT_FALSE(main().IsLoaded());
   EXPECT_FALSE(about().IsLoaded());
 }
@@ -66,8 +70,8 @@ TEST_F(StartupTest, EachTriggerClosesTheSplashOnceAfterTheMainWindowLoads) {
     std::function<bool(FakeForm&)> fire;
   } triggers[] = {
       {"character key", [](FakeForm& s) { s.KeyPress('a'); return true; }},
-      {"click on the frame", [](FakeForm& s) { return s.ClickControl(app::kFrame1); }},
-      {"timer tick", [](FakeForm& s) { return s.Tick(app::kTimer1); }},
+      {"click on the frame", [](FakeForm& s) { return s.ClickControl(SplashControl::Frame1); }},
+      {"timer tick", [](FakeForm& s) { return s.Tick(SplashControl::Timer1); }},
   };
   for (const auto& first : triggers) {
     for (const auto& second : triggers) {
@@ -99,7 +103,8 @@ TEST_F(StartupTest, EachTriggerClosesTheSplashOnceAfterTheMainWindowLoads) {
 
 TEST_F(StartupTest, LogoAndLabelsDoNotCloseTheSplash) {
   program.Start();
-  for (int control : {app::kImgLogo, app::kSplashLblVersion, app::kLblNotice, app::kLblCompany}) {
+  for (SplashControl control : {SplashControl::ImgLogo, SplashControl::LblVersion,
+                                SplashControl::LblNotice, SplashControl::LblCompany}) {
     splash().ClickControl(control);
   }
   EXPECT_FALSE(main().IsLoaded());
@@ -113,12 +118,12 @@ TEST_F(StartupTest, TriggersInsideAMessageBoxOfTheLoadDoNothing) {
   bool splashStillUp = false;
   runtime.whileAnyMsgBoxOpen = [&](const fakes::MsgBoxRecord&) {
     splashStillUp = splash().IsLoaded();
-    splash().Tick(app::kTimer1);
+    splash().Tick(SplashControl::Timer1);
     splash().KeyPress(' ');
-    splash().ClickControl(app::kFrame1);
+    splash().ClickControl(SplashControl::Frame1);
   };
   program.Start();
-  ASSERT_TRUE(splash().ClickControl(app::kFrame1));
+  ASSERT_TRUE(splash().ClickControl(SplashControl::Frame1));
   EXPECT_FALSE(runtime.MsgBoxes().empty());
   EXPECT_TRUE(splashStillUp) << "the splash stays while the main window loads";
   EXPECT_EQ(main().LoadCount(), 1);
@@ -131,26 +136,26 @@ TEST_F(StartupTest, FirstResizeIsTrueAtTheMainWindowsLoad) {
   PastSplash();
   EXPECT_EQ(firstResizeAtMainLoad, -1);
   EXPECT_EQ(program.FirstResize, 0);
-  EXPECT_EQ(main().Text(ui::kTxtFullPath), "notepad.exe") << "row 0 selected at load";
+  EXPECT_EQ(main().Text(Form1Control::TxtFullPath), "notepad.exe") << "row 0 selected at load";
 }
 
 // ---------------------------------------------------------------- About
 
 TEST_F(StartupTest, AboutBoxTexts) {
   PastSplash();
-  main().ClickMenu(ui::kMnuAbout);
+  main().ClickMenu(Form1Menu::MnuAbout);
   EXPECT_TRUE(about().IsVisible());
   EXPECT_FALSE(main().IsVisible());
   EXPECT_EQ(about().Caption(), "About Vantorix");
-  EXPECT_EQ(about().Text(app::kLblTitle), "Vantorix");
-  EXPECT_EQ(about().Text(app::kAboutLblVersion), "Version 2.2.6");
+  EXPECT_EQ(about().Text(AboutControl::LblTitle), "Vantorix");
+  EXPECT_EQ(about().Text(AboutControl::LblVersion), "Version 2.2.6");
 }
 
 TEST_F(StartupTest, OkShowsTheMainWindowThenUnloadsTheBox) {
   PastSplash();
-  main().ClickMenu(ui::kMnuAbout);
+  main().ClickMenu(Form1Menu::MnuAbout);
   log.Clear();
-  ASSERT_TRUE(about().ClickControl(app::kCmdOK));
+  ASSERT_TRUE(about().ClickControl(AboutControl::CmdOK));
   EXPECT_TRUE(main().IsVisible());
   EXPECT_FALSE(about().IsLoaded());
   EXPECT_TRUE(log.InOrder({"Form1.Show", "frmAbout.Form_Unload"})) << log.Dump();
@@ -158,7 +163,7 @@ TEST_F(StartupTest, OkShowsTheMainWindowThenUnloadsTheBox) {
 
 TEST_F(StartupTest, CloseButtonLeavesTheMainWindowHidden) {
   PastSplash();
-  main().ClickMenu(ui::kMnuAbout);
+  main().ClickMenu(Form1Menu::MnuAbout);
   ASSERT_TRUE(about().Close());
   EXPECT_FALSE(about().IsLoaded());
   EXPECT_FALSE(main().IsVisible());
@@ -170,7 +175,7 @@ TEST_F(StartupTest, CloseButtonLeavesTheMainWindowHidden) {
 TEST_F(StartupTest, WithoutTheTrayIconClosingTheAboutBoxBringsTheMainWindowBack) {
   windows.trayUnavailable = true;
   PastSplash();
-  main().ClickMenu(ui::kMnuAbout);
+  main().ClickMenu(Form1Menu::MnuAbout);
   ASSERT_TRUE(about().IsVisible());
   EXPECT_FALSE(main().IsVisible());
   ASSERT_TRUE(about().Close());
@@ -181,20 +186,20 @@ TEST_F(StartupTest, WithoutTheTrayIconClosingTheAboutBoxBringsTheMainWindowBack)
 
 TEST_F(StartupTest, AboutWhileOpenBringsItToTheFrontWithoutLoading) {
   PastSplash();
-  main().ClickMenu(ui::kMnuAbout);
-  about().SetText(app::kLblTitle, "marked");
+  main().ClickMenu(Form1Menu::MnuAbout);
+  about().SetText(AboutControl::LblTitle, "marked");
   main().Show();  // back from the tray beside the open box
-  main().ClickMenu(ui::kMnuAbout);
+  main().ClickMenu(Form1Menu::MnuAbout);
   EXPECT_EQ(about().LoadCount(), 1);
   EXPECT_EQ(about().FrontCount(), 1);
-  EXPECT_EQ(about().Text(app::kLblTitle), "marked") << "texts are not set again";
+  EXPECT_EQ(about().Text(AboutControl::LblTitle), "marked") << "texts are not set again";
   EXPECT_FALSE(main().IsVisible());
 }
 
 TEST_F(StartupTest, SystemInfoKeepsTheBoxOpen) {
   PastSplash();
-  main().ClickMenu(ui::kMnuAbout);
-  ASSERT_TRUE(about().ClickControl(app::kCmdSysInfo));
+  main().ClickMenu(Form1Menu::MnuAbout);
+  ASSERT_TRUE(about().ClickControl(AboutControl::CmdSysInfo));
   EXPECT_EQ(runtime.MsgBoxTexts(),
             std::vector<std::string>{"System Information Is Unavailable At This Time"});
   EXPECT_TRUE(about().IsVisible());
@@ -202,7 +207,7 @@ TEST_F(StartupTest, SystemInfoKeepsTheBoxOpen) {
 
   windows.SetString(platform::kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
                     "PATH", "C:\\Program Files\\MSInfo\\msinfo32.exe");
-  about().ClickControl(app::kCmdSysInfo);
+  about().ClickControl(AboutControl::CmdSysInfo);
   ASSERT_EQ(runtime.ShellCalls().size(), 1u);
   EXPECT_EQ(runtime.ShellCalls()[0].path, "C:\\Program Files\\MSInfo\\msinfo32.exe");
   EXPECT_TRUE(about().IsVisible());
@@ -210,9 +215,9 @@ TEST_F(StartupTest, SystemInfoKeepsTheBoxOpen) {
 
 TEST_F(StartupTest, ExitUnloadsTheOpenAboutBox) {
   PastSplash();
-  main().ClickMenu(ui::kMnuAbout);
+  main().ClickMenu(Form1Menu::MnuAbout);
   main().Show();
-  EXPECT_TRUE(fakes::EndsProgram([&] { main().ClickMenu(ui::kMnuExit); }));
+  EXPECT_TRUE(fakes::EndsProgram([&] { main().ClickMenu(Form1Menu::MnuExit); }));
   EXPECT_TRUE(log.InOrder({"Shell_NotifyIconA(2,", "Form1.Form_Unload", "frmAbout.Form_Unload",
                            "End"}))
       << log.Dump();
@@ -234,7 +239,7 @@ TEST(StartupFailures, AWindowThatCannotBeMadeStrandsNobody) {
     fakes::FaultyRuntime faulty(r, plan);
     app::modStartup p(faulty, w);
     p.Start();
-    r.Form("frmSplash").Tick(app::kTimer1);
+    r.Form("frmSplash").Tick(SplashControl::Timer1);
     for (size_t i = 0; i < plan.Names().size(); ++i)
       if (plan.Names()[i] == "CreateWindowExA") makes.push_back(static_cast<int64_t>(i) + 1);
   }
@@ -249,7 +254,7 @@ TEST(StartupFailures, AWindowThatCannotBeMadeStrandsNobody) {
     fakes::FaultyRuntime faulty(r, plan);
     app::modStartup p(faulty, w);
     bool ended = fakes::EndsProgram([&] { p.Start(); });
-    if (!ended) ended = fakes::EndsProgram([&] { r.Form("frmSplash").Tick(app::kTimer1); });
+    if (!ended) ended = fakes::EndsProgram([&] { r.Form("frmSplash").Tick(SplashControl::Timer1); });
     EXPECT_EQ(plan.Failed(), "CreateWindowExA");
     EXPECT_FALSE(r.Form("frmSplash").IsLoaded()) << log.Dump();
     if (which == 0) {
@@ -276,7 +281,7 @@ TEST(SplashLayout, WindowAndControls) {
   EXPECT_FALSE(decl.showInTaskbar);
   EXPECT_TRUE(decl.keyPreview);
   struct Row {
-    int id;
+    SplashControl id;
     platform::ControlKind kind;
     int left, top, width, height;
     int parent;
@@ -286,22 +291,25 @@ TEST(SplashLayout, WindowAndControls) {
     bool bold;
   };
   using K = platform::ControlKind;
+  constexpr int kInFrame1 = platform::Id(SplashControl::Frame1);
   const Row rows[] = {
-      {app::kFrame1, K::Frame, 120, 120, 7200, 4050, -1, 0, nullptr, 0, false},
-      {app::kTimer1, K::Timer, 0, 0, 0, 0, -1, platform::kEnabled, nullptr, 0, false},
-      {app::kImgLogo, K::Image, 120, 120, 6735, 2865, app::kFrame1, platform::kStretch, nullptr, 0,
-       false},
-      {app::kSplashLblVersion, K::Label, 4395, 3060, 2490, 285, app::kFrame1,
+      {SplashControl::Frame1, K::Frame, 120, 120, 7200, 4050, -1, 0, nullptr, 0, false},
+      {SplashControl::Timer1, K::Timer, 0, 0, 0, 0, -1, platform::kEnabled, nullptr, 0, false},
+      {SplashControl::ImgLogo, K::Image, 120, 120, 6735, 2865, kInFrame1, platform::kStretch,
+       nullptr, 0, false},
+      {SplashControl::LblVersion, K::Label, 4395, 3060, 2490, 285, kInFrame1,
        platform::kAlignRight | platform::kAutoSize, "Arial", 12.0f, true},
-      {app::kLblNotice, K::Label, 4560, 3420, 2415, 255, app::kFrame1, 0, "Arial", 8.25f, false},
-      {app::kLblCompany, K::Label, 4560, 3630, 2415, 255, app::kFrame1, 0, "Arial", 8.25f, false},
+      {SplashControl::LblNotice, K::Label, 4560, 3420, 2415, 255, kInFrame1, 0, "Arial", 8.25f,
+       false},
+      {SplashControl::LblCompany, K::Label, 4560, 3630, 2415, 255, kInFrame1, 0, "Arial", 8.25f,
+       false},
   };
   ASSERT_EQ(decl.controls.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
     const platform::ControlDecl& c = decl.controls[i];
     const Row& r = rows[i];
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.id, r.id);
+    EXPECT_EQ(c.id, platform::Id(r.id));
     EXPECT_EQ(c.kind, r.kind);
     EXPECT_EQ(c.left, r.left);
     EXPECT_EQ(c.top, r.top);
@@ -337,7 +345,7 @@ TEST(AboutLayout, WindowAndControls) {
   EXPECT_EQ(decl.top, 2970);
   EXPECT_FALSE(decl.showInTaskbar);
   struct Row {
-    int id;
+    AboutControl id;
     platform::ControlKind kind;
     const char* caption;
     int left, top, width, height;
@@ -348,21 +356,21 @@ TEST(AboutLayout, WindowAndControls) {
   };
   using K = platform::ControlKind;
   const Row rows[] = {
-      {app::kPicIcon, K::PictureBox, nullptr, 240, 240, 540, 540, 1, platform::kAutoSize, 0, 1},
-      {app::kLblTitle, K::Label, nullptr, 1080, 240, 3885, 480, -1, 0, 0, 1},
-      {app::kAboutLblVersion, K::Label, nullptr, 1050, 780, 3885, 225, -1, 0, 0, 1},
-      {app::kLine1Index1, K::Line, nullptr, 90, 2445, 5654, 2445, -1, 0, 0x808080, 1},
-      {app::kLine1Index0, K::Line, nullptr, 105, 2460, 5654, 2460, -1, 0, 0xFFFFFF, 2},
-      {app::kCmdOK, K::CommandButton, "OK", 4245, 2625, 1260, 345, 0,
+      {AboutControl::PicIcon, K::PictureBox, nullptr, 240, 240, 540, 540, 1, platform::kAutoSize, 0, 1},
+      {AboutControl::LblTitle, K::Label, nullptr, 1080, 240, 3885, 480, -1, 0, 0, 1},
+      {AboutControl::LblVersion, K::Label, nullptr, 1050, 780, 3885, 225, -1, 0, 0, 1},
+      {AboutControl::Line1Index1, K::Line, nullptr, 90, 2445, 5654, 2445, -1, 0, 0x808080, 1},
+      {AboutControl::Line1Index0, K::Line, nullptr, 105, 2460, 5654, 2460, -1, 0, 0xFFFFFF, 2},
+      {AboutControl::CmdOK, K::CommandButton, "OK", 4245, 2625, 1260, 345, 0,
        platform::kDefault | platform::kCancel, 0, 1},
-      {app::kCmdSysInfo, K::CommandButton, "&System Info...", 4260, 3075, 1245, 345, 2, 0, 0, 1},
+      {AboutControl::CmdSysInfo, K::CommandButton, "&System Info...", 4260, 3075, 1245, 345, 2, 0, 0, 1},
   };
   ASSERT_EQ(decl.controls.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
     const platform::ControlDecl& c = decl.controls[i];
     const Row& r = rows[i];
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.id, r.id);
+    EXPECT_EQ(c.id, platform::Id(r.id));
     EXPECT_EQ(c.kind, r.kind);
     if (r.caption) {
       ASSERT_NE(c.caption, nullptr);

@@ -13,6 +13,7 @@ namespace {
 using platform::ControlKind;
 using platform::ControlDecl;
 using platform::MenuDecl;
+using ui::Form1Menu;
 
 const ControlDecl* Find(const char* name) {
   for (const ControlDecl& c : ui::Form1Controls()) {
@@ -105,7 +106,7 @@ TEST(Form1Layout, ControlNumbersAreDistinct) {
 
 TEST(Form1Layout, MenuTreeInOrder) {
   struct Row {
-    int id;
+    Form1Menu id;
     int level;
     const char* name;
     const char* caption;
@@ -113,29 +114,29 @@ TEST(Form1Layout, MenuTreeInOrder) {
     int key;
   };
   const Row rows[] = {
-      {ui::kMenuEdit, 0, "menuEdit", "&File", false, 0},
-      {ui::kMnuExit, 1, "mnuExit", "E&xit ", true, 'X'},
-      {ui::kMnuTasks, 0, "mnuTasks", "&Tasks", false, 0},
-      {ui::kMnuRefresh, 1, "mnuRefresh", "Refresh Task List", false, platform::kVkF5},
-      {ui::kSep, 1, "sep", "-", false, 0},
-      {ui::kMnuTerminate, 1, "mnuTerminate", "Terminate Task", false, platform::kVkDelete},
-      {ui::kMnuSwitch, 1, "mnuSwitch", "Switch to Task", true, 'M'},
-      {ui::kMnuMinimize, 1, "mnuMinimize", "Minimize Task", false, 0},
-      {ui::kMnuRestore, 1, "mnuRestore", "Restore Task", false, 0},
-      {ui::kSep2, 1, "sep2", "-", false, 0},
-      {ui::kMnuPriority, 1, "mnuPriority", "Priority", false, 0},
-      {ui::kMnuIdle, 2, "mnuIdle", "Idle", false, 0},
-      {ui::kMnuHigh, 2, "mnuHigh", "High", false, 0},
-      {ui::kMnuRealtime, 2, "mnuRealtime", "Realtime", false, 0},
-      {ui::kMnuNormal, 2, "mnuNormal", "Normal", false, 0},
-      {ui::kMnuHelp, 0, "mnuHelp", "&Help", false, 0},
-      {ui::kMnuAbout, 1, "mnuAbout", "About", false, 0},
+      {Form1Menu::MenuEdit, 0, "menuEdit", "&File", false, 0},
+      {Form1Menu::MnuExit, 1, "mnuExit", "E&xit ", true, 'X'},
+      {Form1Menu::MnuTasks, 0, "mnuTasks", "&Tasks", false, 0},
+      {Form1Menu::MnuRefresh, 1, "mnuRefresh", "Refresh Task List", false, platform::kVkF5},
+      {Form1Menu::Sep, 1, "sep", "-", false, 0},
+      {Form1Menu::MnuTerminate, 1, "mnuTerminate", "Terminate Task", false, platform::kVkDelete},
+      {Form1Menu::MnuSwitch, 1, "mnuSwitch", "Switch to Task", true, 'M'},
+      {Form1Menu::MnuMinimize, 1, "mnuMinimize", "Minimize Task", false, 0},
+      {Form1Menu::MnuRestore, 1, "mnuRestore", "Restore Task", false, 0},
+      {Form1Menu::Sep2, 1, "sep2", "-", false, 0},
+      {Form1Menu::MnuPriority, 1, "mnuPriority", "Priority", false, 0},
+      {Form1Menu::MnuIdle, 2, "mnuIdle", "Idle", false, 0},
+      {Form1Menu::MnuHigh, 2, "mnuHigh", "High", false, 0},
+      {Form1Menu::MnuRealtime, 2, "mnuRealtime", "Realtime", false, 0},
+      {Form1Menu::MnuNormal, 2, "mnuNormal", "Normal", false, 0},
+      {Form1Menu::MnuHelp, 0, "mnuHelp", "&Help", false, 0},
+      {Form1Menu::MnuAbout, 1, "mnuAbout", "About", false, 0},
   };
   auto menus = ui::Form1Menus();
   ASSERT_EQ(menus.size(), std::size(rows));
   for (size_t i = 0; i < menus.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(menus[i].id, rows[i].id);
+    EXPECT_EQ(menus[i].id, platform::Id(rows[i].id));
     EXPECT_EQ(menus[i].level, rows[i].level);
     EXPECT_STREQ(menus[i].name, rows[i].name);
     EXPECT_EQ(std::string(menus[i].caption), rows[i].caption);

@@ -22,6 +22,8 @@ namespace {
 
 using fakes::EndsProgram;
 using fakes::FakeForm;
+using ui::Form1Control;
+using ui::Form1Menu;
 
 constexpr int32_t kOwnPid = 0x70;
 
@@ -66,8 +68,8 @@ class Form1Test : public ::testing::Test {
   }
   FakeForm& main() { return runtime.Form("Form1"); }
   int32_t mainHwnd() { return main().hWnd(); }
-  std::string Box(int control) { return main().Text(control); }
-  fakes::FakeListBox& lstApp() { return main().FakeList(ui::kLstApp); }
+  std::string Box(Form1Control control) { return main().Text(control); }
+  fakes::FakeListBox& lstApp() { return main().FakeList(Form1Control::LstApp); }
   std::vector<fakes::TrayCall> TrayCalls(int32_t message) {
     std::vector<fakes::TrayCall> out;
     for (const auto& c : windows.TrayCalls())
@@ -123,15 +125,15 @@ TEST_F(Form1Test, LoadSelectsRowZeroAndFillsThePanel) {
   MakeAndShow();
   ASSERT_EQ(lstApp().Texts(), (std::vector<std::string>{"Untitled - Notepad", "Calculator", "Fresh"}));
   EXPECT_EQ(lstApp().ListIndex(), 0);
-  EXPECT_EQ(Box(ui::kTxtHWND), platform::Hex(notepadHwnd));
-  EXPECT_EQ(Box(ui::kTxtPid), "10");
-  EXPECT_EQ(Box(ui::kTxtPriority), "Normal");
-  EXPECT_EQ(Box(ui::kTxtFullPath), "C:\\WINDOWS\\notepad.exe");
-  EXPECT_EQ(Box(ui::kTxtNumThreads), "C");
-  EXPECT_EQ(Box(ui::kTxtBasePriority), " 8");
-  EXPECT_EQ(Box(ui::kTxtHeapID), "500");
-  EXPECT_EQ(Box(ui::kTxtModID), "0");
-  EXPECT_EQ(Box(ui::kTxtPPid), "4");
+  EXPECT_EQ(Box(Form1Control::TxtHWND), platform::Hex(notepadHwnd));
+  EXPECT_EQ(Box(Form1Control::TxtPid), "10");
+  EXPECT_EQ(Box(Form1Control::TxtPriority), "Normal");
+  EXPECT_EQ(Box(Form1Control::TxtFullPath), "C:\\WINDOWS\\notepad.exe");
+  EXPECT_EQ(Box(Form1Control::TxtNumThreads), "C");
+  EXPECT_EQ(Box(Form1Control::TxtBasePriority), " 8");
+  EXPECT_EQ(Box(Form1Control::TxtHeapID), "500");
+  EXPECT_EQ(Box(Form1Control::TxtModID), "0");
+  EXPECT_EQ(Box(Form1Control::TxtPPid), "4");
   EXPECT_EQ(windows.OpenHandles(), std::vector<std::string>{});
 }
 
@@ -142,8 +144,8 @@ TEST_F(Form1Test, LoadOfAnEmptyTableSelectsNothing) {
   MakeAndShow();
   EXPECT_EQ(lstApp().ListCount(), 0);
   EXPECT_EQ(CountLog("Form1.lstApp.SetListIndex"), 0) << log.Dump();
-  EXPECT_EQ(Box(ui::kTxtPid), " ") << "the panel keeps its first texts";
-  EXPECT_EQ(Box(ui::kTxtPriority), "");
+  EXPECT_EQ(Box(Form1Control::TxtPid), " ") << "the panel keeps its first texts";
+  EXPECT_EQ(Box(Form1Control::TxtPriority), "");
 }
 
 TEST_F(Form1Test, FirstShowOnlyClearsFirstResize) {
@@ -164,30 +166,31 @@ TEST_F(Form1Test, OnlyMinusOneCountsAsFirstResize) {
 TEST_F(Form1Test, PanelShowsTheSelectedRowAsTheTableHoldsIt) {
   MakeAndShow();
   lstApp().SetListIndex(1);
-  EXPECT_EQ(Box(ui::kTxtHWND), platform::Hex(calcHwnd));
-  EXPECT_EQ(Box(ui::kTxtPid), "20");
-  EXPECT_EQ(Box(ui::kTxtPriority), "High");
-  EXPECT_EQ(Box(ui::kTxtNumThreads), "10");
-  EXPECT_EQ(Box(ui::kTxtFullPath), "calc.exe");
-  EXPECT_EQ(Box(ui::kTxtPPid), "10");
+  EXPECT_EQ(Box(Form1Control::TxtHWND), platform::Hex(calcHwnd));
+  EXPECT_EQ(Box(Form1Control::TxtPid), "20");
+  EXPECT_EQ(Box(Form1Control::TxtPriority), "High");
+  EXPECT_EQ(Box(Form1Control::TxtNumThreads), "10");
+  EXPECT_EQ(Box(Form1Control::TxtFullPath), "calc.exe");
+  EXPECT_EQ(Box(Form1Control::TxtPPid), "10");
 
   // A process missing from the snapshot with a class that has no name.
   lstApp().SetListIndex(2);
-  EXPECT_EQ(Box(ui::kTxtHWND), platform::Hex(freshHwnd));
-  EXPECT_EQ(Box(ui::kTxtPid), "30");
-  EXPECT_EQ(Box(ui::kTxtPriority), "");
-  for (int box : {ui::kTxtBasePriority, ui::kTxtFullPath, ui::kTxtNumThreads, ui::kTxtHeapID,
-                  ui::kTxtModID, ui::kTxtPPid}) {
-    EXPECT_EQ(Box(box), "") << box;
+  EXPECT_EQ(Box(Form1Control::TxtHWND), platform::Hex(freshHwnd));
+  EXPECT_EQ(Box(Form1Control::TxtPid), "30");
+  EXPECT_EQ(Box(Form1Control::TxtPriority), "");
+  for (Form1Control box : {Form1Control::TxtBasePriority, Form1Control::TxtFullPath,
+                           Form1Control::TxtNumThreads, Form1Control::TxtHeapID,
+                           Form1Control::TxtModID, Form1Control::TxtPPid}) {
+    EXPECT_EQ(Box(box), "") << platform::Id(box);
   }
 }
 
 TEST_F(Form1Test, NoSelectionLeavesThePanelAsItIs) {
   MakeAndShow();
-  main().SetText(ui::kTxtPid, "typed");
+  main().SetText(Form1Control::TxtPid, "typed");
   lstApp().SetListIndex(-1);
-  EXPECT_EQ(Box(ui::kTxtPid), "typed");
-  EXPECT_EQ(Box(ui::kTxtFullPath), "C:\\WINDOWS\\notepad.exe");
+  EXPECT_EQ(Box(Form1Control::TxtPid), "typed");
+  EXPECT_EQ(Box(Form1Control::TxtFullPath), "C:\\WINDOWS\\notepad.exe");
 }
 
 // ---------------------------------------------------------------- rebuilds
@@ -200,7 +203,7 @@ TEST_F(Form1Test, PaintFocusAndRefreshEachRebuildAndKeepThePanel) {
   } cases[] = {
       {"paint", [](FakeForm& f) { return f.Paint(); }},
       {"got focus", [](FakeForm& f) { return f.GotFocus(); }},
-      {"Refresh Task List", [](FakeForm& f) { return f.ClickMenu(ui::kMnuRefresh); }},
+      {"Refresh Task List", [](FakeForm& f) { return f.ClickMenu(Form1Menu::MnuRefresh); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,16 +214,16 @@ TEST_F(Form1Test, PaintFocusAndRefreshEachRebuildAndKeepThePanel) {
     EXPECT_EQ(windows.SnapshotsTaken(), before + 1);
     EXPECT_EQ(lstApp().ListIndex(), -1);
     EXPECT_EQ(lstApp().Texts().back(), std::string("New ") + c.what);
-    EXPECT_EQ(Box(ui::kTxtPid), "20") << "the panel keeps the last selection's texts";
+    EXPECT_EQ(Box(Form1Control::TxtPid), "20") << "the panel keeps the last selection's texts";
   }
 }
 
 TEST_F(Form1Test, ClickAndWindowCommandsDoNotRebuild) {
   MakeAndShow();
   const int before = windows.SnapshotsTaken();
-  main().ClickControl(ui::kLstApp);
-  main().ClickMenu(ui::kMnuSwitch);
-  main().ClickMenu(ui::kMnuMinimize);
+  main().ClickControl(Form1Control::LstApp);
+  main().ClickMenu(Form1Menu::MnuSwitch);
+  main().ClickMenu(Form1Menu::MnuMinimize);
   EXPECT_EQ(windows.SnapshotsTaken(), before);
 }
 
@@ -336,13 +339,13 @@ TEST_F(Form1Test, RightButtonPopsUpTheTasksMenuAtThePointer) {
   MakeAndShow();
   lstApp().SetListIndex(1);
   for (int button : {1, 4, 3, 0}) {
-    main().MouseUp(ui::kLstApp, button, 0, 100.0f, 200.0f);
+    main().MouseUp(Form1Control::LstApp, button, 0, 100.0f, 200.0f);
   }
   EXPECT_TRUE(main().Popups().empty()) << "only the right button alone opens it";
-  main().MouseUp(ui::kLstApp, 2, 0, 300.0f, 1500.0f);
+  main().MouseUp(Form1Control::LstApp, 2, 0, 300.0f, 1500.0f);
   ASSERT_EQ(main().Popups().size(), 1u);
   const fakes::PopupCall& popup = main().Popups()[0];
-  EXPECT_EQ(popup.menu, ui::kMnuTasks);
+  EXPECT_EQ(popup.menu, platform::Id(Form1Menu::MnuTasks));
   EXPECT_FLOAT_EQ(popup.x, 300.0f + 120.0f);
   EXPECT_FLOAT_EQ(popup.y, 1500.0f + 360.0f);
   EXPECT_EQ(popup.flags, 2);
@@ -351,9 +354,9 @@ TEST_F(Form1Test, RightButtonPopsUpTheTasksMenuAtThePointer) {
 
 TEST_F(Form1Test, PopupEntryRunsTheSameHandler) {
   MakeAndShow();
-  main().popupChoice = [](const fakes::PopupCall&) { return ui::kMnuRefresh; };
+  main().popupChoice = [](const fakes::PopupCall&) { return platform::Id(Form1Menu::MnuRefresh); };
   const int before = windows.SnapshotsTaken();
-  main().MouseUp(ui::kLstApp, 2, 0, 0.0f, 0.0f);
+  main().MouseUp(Form1Control::LstApp, 2, 0, 0.0f, 0.0f);
   EXPECT_EQ(windows.SnapshotsTaken(), before + 1);
 }
 
@@ -363,12 +366,16 @@ TEST_F(Form1Test, CommandsWithNoRowSelectedBeepOnce) {
   MakeAndShow();
   main().Paint();  // leaves no row selected
   const std::function<void()> gestures[] = {
-      [&] { main().ClickMenu(ui::kMnuSwitch); },   [&] { main().ClickMenu(ui::kMnuRestore); },
-      [&] { main().ClickMenu(ui::kMnuMinimize); }, [&] { main().ClickMenu(ui::kMnuTerminate); },
-      [&] { main().ClickMenu(ui::kMnuIdle); },     [&] { main().ClickMenu(ui::kMnuHigh); },
-      [&] { main().ClickMenu(ui::kMnuRealtime); }, [&] { main().ClickMenu(ui::kMnuNormal); },
-      [&] { main().DblClickControl(ui::kLstApp); },
-      [&] { main().ControlKeyPress(ui::kLstApp, 13); },
+      [&] { main().ClickMenu(Form1Menu::MnuSwitch); },
+      [&] { main().ClickMenu(Form1Menu::MnuRestore); },
+      [&] { main().ClickMenu(Form1Menu::MnuMinimize); },
+      [&] { main().ClickMenu(Form1Menu::MnuTerminate); },
+      [&] { main().ClickMenu(Form1Menu::MnuIdle); },
+      [&] { main().ClickMenu(Form1Menu::MnuHigh); },
+      [&] { main().ClickMenu(Form1Menu::MnuRealtime); },
+      [&] { main().ClickMenu(Form1Menu::MnuNormal); },
+      [&] { main().DblClickControl(Form1Control::LstApp); },
+      [&] { main().ControlKeyPress(Form1Control::LstApp, 13); },
   };
   int expected = 0;
   for (const auto& gesture : gestures) {
@@ -381,10 +388,10 @@ TEST_F(Form1Test, CommandsWithNoRowSelectedBeepOnce) {
 TEST_F(Form1Test, PriorityEntriesSetTheirClassOnTheSelectedProcess) {
   MakeAndShow();
   const struct {
-    int menu;
+    Form1Menu menu;
     int32_t priorityClass;
-  } cases[] = {{ui::kMnuIdle, 64}, {ui::kMnuHigh, 128}, {ui::kMnuRealtime, 256},
-               {ui::kMnuNormal, 32}};
+  } cases[] = {{Form1Menu::MnuIdle, 64}, {Form1Menu::MnuHigh, 128},
+               {Form1Menu::MnuRealtime, 256}, {Form1Menu::MnuNormal, 32}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.priorityClass);
     lstApp().SetListIndex(0);
@@ -398,13 +405,13 @@ TEST_F(Form1Test, PriorityEntriesSetTheirClassOnTheSelectedProcess) {
 TEST_F(Form1Test, WindowEntriesActOnTheSelectedWindow) {
   MakeAndShow();
   lstApp().SetListIndex(1);
-  main().ClickMenu(ui::kMnuMinimize);
+  main().ClickMenu(Form1Menu::MnuMinimize);
   ASSERT_EQ(windows.CallCount("CloseWindow"), 1);
   EXPECT_EQ(windows.CallsTo("CloseWindow")[0].args[0], calcHwnd);
-  main().ClickMenu(ui::kMnuSwitch);
-  main().ClickMenu(ui::kMnuRestore);
-  main().DblClickControl(ui::kLstApp);
-  main().ControlKeyPress(ui::kLstApp, 13);
+  main().ClickMenu(Form1Menu::MnuSwitch);
+  main().ClickMenu(Form1Menu::MnuRestore);
+  main().DblClickControl(Form1Control::LstApp);
+  main().ControlKeyPress(Form1Control::LstApp, 13);
   auto raises = windows.CallsTo("SetWindowPos");
   ASSERT_EQ(raises.size(), 4u);
   for (const auto& r : raises) EXPECT_EQ(r.args[0], calcHwnd);
@@ -414,7 +421,7 @@ TEST_F(Form1Test, TerminateEntryAsksItsQuestion) {
   MakeAndShow();
   lstApp().SetListIndex(0);
   runtime.QueueAnswer(platform::kIdNo);
-  main().ClickMenu(ui::kMnuTerminate);
+  main().ClickMenu(Form1Menu::MnuTerminate);
   ASSERT_EQ(runtime.MsgBoxes().size(), 1u);
   EXPECT_EQ(runtime.MsgBoxes()[0].style, 276);
   EXPECT_TRUE(windows.Process(notepadPid).alive);
@@ -424,7 +431,7 @@ TEST_F(Form1Test, TerminateEntryAsksItsQuestion) {
 
 TEST_F(Form1Test, AboutShowsTheBoxThenHidesTheMainWindow) {
   MakeAndShow();
-  main().ClickMenu(ui::kMnuAbout);
+  main().ClickMenu(Form1Menu::MnuAbout);
   EXPECT_TRUE(about->IsVisible());
   EXPECT_FALSE(main().IsVisible());
   EXPECT_TRUE(log.InOrder({"Form1.Menu_Click", "frmAbout.Form_Load", "frmAbout.Show", "Form1.Hide"}))
@@ -462,7 +469,7 @@ class ExitSequenceTest : public Form1Test {
 };
 
 TEST_F(ExitSequenceTest, FromFileExit) {
-  EXPECT_TRUE(EndsProgram([&] { main().ClickMenu(ui::kMnuExit); }));
+  EXPECT_TRUE(EndsProgram([&] { main().ClickMenu(Form1Menu::MnuExit); }));
   ExpectOneExitInOrder();
   EXPECT_TRUE(runtime.MsgBoxes().empty());
 }
@@ -481,8 +488,8 @@ TEST_F(ExitSequenceTest, FromAFailedSnapshot) {
 }
 
 TEST_F(ExitSequenceTest, FromThePopup) {
-  main().popupChoice = [](const fakes::PopupCall&) { return ui::kMnuExit; };
-  EXPECT_TRUE(EndsProgram([&] { main().MouseUp(ui::kLstApp, 2, 0, 10.0f, 10.0f); }));
+  main().popupChoice = [](const fakes::PopupCall&) { return platform::Id(Form1Menu::MnuExit); };
+  EXPECT_TRUE(EndsProgram([&] { main().MouseUp(Form1Control::LstApp, 2, 0, 10.0f, 10.0f); }));
   ExpectOneExitInOrder();
 }
 
