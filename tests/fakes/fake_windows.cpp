@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/text_forms.h"
+
 namespace fakes {
 
 namespace {
@@ -19,16 +21,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string HexText(int32_t v) {
-  static const char* digits = "0123456789ABCDEF";
-  uint32_t u = static_cast<uint32_t>(v);
-  std::string out;
-  do {
-    out.insert(out.begin(), digits[u & 0xF]);
-    u >>= 4;
-  } while (u);
-  return "0x" + out;
-}
+// Handles and keys in the fake's own messages: hexadecimal with the "0x" prefix.
+std::string HexText(int32_t v) { return "0x" + platform::Hex(v); }
 
 }  // namespace
 
@@ -37,25 +31,24 @@ FakeWindows::~FakeWindows() = default;
 
 // ---------------------------------------------------------------- bookkeeping
 
-void FakeWindows::Enter(const std::string& function) {
-  const int count = ++callCounts_[function];
+FakeWindows::Call::Call(FakeWindows& fake, const char* function)
+    : fake_(fake), function_(function) {
+  const int count = ++fake_.callCounts_[function_];
   std::vector<std::function<void()>> due;
-  for (auto it = hooks_.begin(); it != hooks_.end();) {
-    if (it->function == function && (it->at == 0 || it->at == count)) {
-      due.push_back(it->action);
-      if (it->at != 0) {
-        it = hooks_.erase(it);
-        continue;
-      }
+  for (auto it = fake_.hooks_.begin(); it != fake_.hooks_.end();) {
+    if (it->function == function_ && it->at == count) {
+      due.push_back(std::move(it->action));
+      it = fake_.hooks_.erase(it);
+    } else {
+      ++it;
     }
-    ++it;
   }
   for (auto& action : due) action();
 }
 
-int32_t FakeWindows::Record(const std::string& function, std::vector<int32_t> args, int32_t result,
-                            const std::string& text) {
-  std::string line = function + "(";
+int32_t FakeWindows::Call::Returns(std::vector<int32_t> args, int32_t result,
+                                   const std::string& text) {
+  std::string line = function_ + "(";
   if (!text.empty()) {
     line.append(1, '"').append(text).append(1, '"');
     if (!args.empty()) line.append(1, ',');
@@ -65,17 +58,13 @@ int32_t FakeWindows::Record(const std::string& function, std::vector<int32_t> ar
     line.append(std::to_string(args[i]));
   }
   line += ")=" + std::to_string(result);
-  log_->Add(line);
-  calls_.push_back({function, std::move(args), result, text});
+  fake_.log_->Add(line);
+  fake_.calls_.push_back({function_, std::move(args), result, text});
   return result;
 }
 
 void FakeWindows::Before(const std::string& function, int nth, std::function<void()> action) {
   hooks_.push_back({function, callCounts_[function] + (nth < 1 ? 1 : nth), std::move(action)});
-}
-
-void FakeWindows::BeforeEach(const std::string& function, std::function<void()> action) {
-  hooks_.push_back({function, 0, std::move(action)});
 }
 
 std::vector<ApiCall> FakeWindows::CallsTo(const std::string& function) const {
@@ -190,9 +179,9 @@ FakeProcess& FakeWindows::ReusePid(int32_t pid, const std::string& exeFile) {
 // ---------------------------------------------------------------- ToolHelp and handles
 
 int32_t FakeWindows::CreateToolhelp32Snapshot(int32_t flags, int32_t processId) {
-  Enter("CreateToolhelp32Snapshot");
+  Call call(*this, "CreateToolhelp32Snapshot");
   if (snapshotFails)
-    return Record("CreateToolhelp32Snapshot", {flags, processId}, platform::kInvalidHandleValue);
+    return call.Returns({flags, processId}, platform::kInvalidHandleValue);
   Handle snap;
   snap.snapshot = true;
   for (const auto& p : processes_) {
@@ -212,9 +201,8 @@ int32_t FakeWindows::CreateToolhelp32Snapshot(int32_t flags, int32_t processId) 
   const int32_t h = nextHandle_;
   nextHandle_ += 4;
   handles_[h] = std::move(snap);
-  ++handlesOpened_;
   ++snapshotsTaken_;
-  return Record("CreateToolhelp32Snapshot", {flags, processId}, h);
+  return call.Returns({flags, processId}, h);
 }
 
 namespace {
@@ -227,45 +215,44 @@ void CopyEntry(const platform::ProcessEntry& from, platform::ProcessEntry& to) {
 }  // namespace
 
 int32_t FakeWindows::Process32First(int32_t snapshot, platform::ProcessEntry& entry) {
-  Enter("Process32First");
+  Call call(*this, "Process32First");
   auto it = handles_.find(snapshot);
   // Windows refuses a record whose dwSize is not the record's own size.
   if (process32FirstFails || it == handles_.end() || !it->second.snapshot ||
       entry.dwSize != static_cast<int32_t>(sizeof(platform::ProcessEntry)) || it->second.entries.empty())
-    return Record("Process32First", {snapshot, entry.dwSize}, 0);
+    return call.Returns({snapshot, entry.dwSize}, 0);
   CopyEntry(it->second.entries[0], entry);
   it->second.next = 1;
-  return Record("Process32First", {snapshot, entry.dwSize}, 1);
+  return call.Returns({snapshot, entry.dwSize}, 1);
 }
 
 int32_t FakeWindows::Process32Next(int32_t snapshot, platform::ProcessEntry& entry) {
-  Enter("Process32Next");
+  Call call(*this, "Process32Next");
   auto it = handles_.find(snapshot);
   if (it == handles_.end() || !it->second.snapshot ||
       entry.dwSize != static_cast<int32_t>(sizeof(platform::ProcessEntry)) ||
       it->second.next >= it->second.entries.size())
-    return Record("Process32Next", {snapshot}, 0);
+    return call.Returns({snapshot}, 0);
   CopyEntry(it->second.entries[it->second.next++], entry);
-  return Record("Process32Next", {snapshot}, 1);
+  return call.Returns({snapshot}, 1);
 }
 
 int32_t FakeWindows::CloseHandle(int32_t handle) {
-  Enter("CloseHandle");
+  Call call(*this, "CloseHandle");
   auto it = handles_.find(handle);
   if (it == handles_.end()) {
     ++badCloses_;
-    return Record("CloseHandle", {handle}, 0);
+    return call.Returns({handle}, 0);
   }
   const bool snapshot = it->second.snapshot;
   handles_.erase(it);
-  const bool fails = everyCloseFails || (snapshot && snapshotCloseFails);
-  return Record("CloseHandle", {handle}, fails ? 0 : 1);
+  return call.Returns({handle}, snapshot && snapshotCloseFails ? 0 : 1);
 }
 
 // ---------------------------------------------------------------- windows
 
 int32_t FakeWindows::GetWindow(int32_t hwnd, int32_t cmd) {
-  Enter("GetWindow");
+  Call call(*this, "GetWindow");
   int32_t result = 0;
   if (Live(hwnd)) {
     if (cmd == platform::kGwHwndFirst) {
@@ -280,100 +267,99 @@ int32_t FakeWindows::GetWindow(int32_t hwnd, int32_t cmd) {
       }
     }
   }
-  return Record("GetWindow", {hwnd, cmd}, result);
+  return call.Returns({hwnd, cmd}, result);
 }
 
 int32_t FakeWindows::GetWindowLongA(int32_t hwnd, int32_t index) {
-  Enter("GetWindowLongA");
+  Call call(*this, "GetWindowLongA");
   FakeWindow* w = Live(hwnd);
-  return Record("GetWindowLongA", {hwnd, index}, w && index == platform::kGwlStyle ? w->style : 0);
+  return call.Returns({hwnd, index}, w && index == platform::kGwlStyle ? w->style : 0);
 }
 
 int32_t FakeWindows::GetWindowTextLengthA(int32_t hwnd) {
-  Enter("GetWindowTextLengthA");
+  Call call(*this, "GetWindowTextLengthA");
   FakeWindow* w = Live(hwnd);
   int32_t n = 0;
   if (w) n = w->reportedLength ? *w->reportedLength : static_cast<int32_t>(w->title.size());
-  return Record("GetWindowTextLengthA", {hwnd}, n);
+  return call.Returns({hwnd}, n);
 }
 
 int32_t FakeWindows::GetWindowTextA(int32_t hwnd, char* buffer, int32_t size) {
-  Enter("GetWindowTextA");
+  Call call(*this, "GetWindowTextA");
   FakeWindow* w = Live(hwnd);
-  if (size <= 0 || buffer == nullptr) return Record("GetWindowTextA", {hwnd, size}, 0);
+  if (size <= 0 || buffer == nullptr) return call.Returns({hwnd, size}, 0);
   int32_t copied = 0;
   if (w) {
     copied = std::min<int32_t>(static_cast<int32_t>(w->title.size()), size - 1);
     std::memcpy(buffer, w->title.data(), static_cast<size_t>(copied));
   }
   buffer[copied] = '\0';
-  return Record("GetWindowTextA", {hwnd, size}, copied);
+  return call.Returns({hwnd, size}, copied);
 }
 
 int32_t FakeWindows::GetWindowThreadProcessId(int32_t hwnd, int32_t& processId) {
-  Enter("GetWindowThreadProcessId");
+  Call call(*this, "GetWindowThreadProcessId");
   FakeWindow* w = Live(hwnd);
   // On a window that is gone Windows writes nothing to the out argument.
-  if (!w) return Record("GetWindowThreadProcessId", {hwnd, processId}, 0);
+  if (!w) return call.Returns({hwnd, processId}, 0);
   processId = w->pid;
-  return Record("GetWindowThreadProcessId", {hwnd, processId}, w->threadId);
+  return call.Returns({hwnd, processId}, w->threadId);
 }
 
 int32_t FakeWindows::ShowWindow(int32_t hwnd, int32_t cmdShow) {
-  Enter("ShowWindow");
+  Call call(*this, "ShowWindow");
   FakeWindow* w = Live(hwnd);
-  if (!w) return Record("ShowWindow", {hwnd, cmdShow}, 0);
+  if (!w) return call.Returns({hwnd, cmdShow}, 0);
   const int32_t wasVisible = (w->style & platform::kWsVisible) ? 1 : 0;
   const bool wasMinimized = (w->style & platform::kWsMinimize) != 0;
   if (cmdShow == platform::kSwRestore) {
     w->style &= ~platform::kWsMinimize;
     w->style |= platform::kWsVisible;
-  } else if (cmdShow == 0) {
+  } else if (cmdShow == platform::kSwHide) {
     w->style &= ~platform::kWsVisible;
   }
   const bool visible = (w->style & platform::kWsVisible) != 0;
   const bool restored = wasMinimized && cmdShow == platform::kSwRestore;
-  const int32_t result = Record("ShowWindow", {hwnd, cmdShow}, wasVisible);
+  const int32_t result = call.Returns({hwnd, cmdShow}, wasVisible);
   if (onShowState && (visible != (wasVisible != 0) || restored)) onShowState(hwnd, visible, restored);
   return result;
 }
 
 int32_t FakeWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y, int32_t cx,
                                   int32_t cy, int32_t flags) {
-  Enter("SetWindowPos");
+  Call call(*this, "SetWindowPos");
   FakeWindow* w = Live(hwnd);
-  if (!w) return Record("SetWindowPos", {hwnd, insertAfter, x, y, cx, cy, flags}, 0);
+  if (!w) return call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 0);
   const bool wasVisible = (w->style & platform::kWsVisible) != 0;
   if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
   if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);
-  const int32_t result = Record("SetWindowPos", {hwnd, insertAfter, x, y, cx, cy, flags}, 1);
+  const int32_t result = call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 1);
   if (onShowState && !wasVisible && (w->style & platform::kWsVisible)) onShowState(hwnd, true, false);
   return result;
 }
 
 int32_t FakeWindows::CloseWindow(int32_t hwnd) {
-  Enter("CloseWindow");
+  Call call(*this, "CloseWindow");
   FakeWindow* w = Live(hwnd);
-  if (!w) return Record("CloseWindow", {hwnd}, 0);
+  if (!w) return call.Returns({hwnd}, 0);
   w->style |= platform::kWsMinimize;
-  return Record("CloseWindow", {hwnd}, 1);
+  return call.Returns({hwnd}, 1);
 }
 
 // ---------------------------------------------------------------- processes
 
 int32_t FakeWindows::OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) {
-  Enter("OpenProcess");
+  Call call(*this, "OpenProcess");
   FakeProcess* p = LiveProcess(processId);
   if (!p || (access & p->refusedAccess) != 0 || access == 0)
-    return Record("OpenProcess", {access, inheritHandle, processId}, 0);
+    return call.Returns({access, inheritHandle, processId}, 0);
   Handle h;
   h.process = p;
   h.access = access;
   const int32_t handle = nextHandle_;
   nextHandle_ += 4;
   handles_[handle] = std::move(h);
-  ++handlesOpened_;
-  return Record("OpenProcess", {access, inheritHandle, processId}, handle);
+  return call.Returns({access, inheritHandle, processId}, handle);
 }
 
 FakeWindows::Handle* FakeWindows::ProcessHandle(int32_t handle, int32_t right) {
@@ -384,58 +370,52 @@ FakeWindows::Handle* FakeWindows::ProcessHandle(int32_t handle, int32_t right) {
 }
 
 int32_t FakeWindows::GetPriorityClass(int32_t process) {
-  Enter("GetPriorityClass");
+  Call call(*this, "GetPriorityClass");
   Handle* h = ProcessHandle(process, platform::kProcessQueryInformation);
-  if (!h || h->process->getPriorityRefused) return Record("GetPriorityClass", {process}, 0);
-  return Record("GetPriorityClass", {process}, h->process->priorityClass);
+  if (!h || h->process->getPriorityRefused) return call.Returns({process}, 0);
+  return call.Returns({process}, h->process->priorityClass);
 }
 
 int32_t FakeWindows::SetPriorityClass(int32_t process, int32_t priorityClass) {
-  Enter("SetPriorityClass");
+  Call call(*this, "SetPriorityClass");
   Handle* h = ProcessHandle(process, platform::kProcessSetInformation);
-  static const int32_t valid[] = {32, 64, 128, 256, 0x4000, 0x8000};
+  static const int32_t valid[] = {platform::kNormalPriorityClass,     platform::kIdlePriorityClass,
+                                  platform::kHighPriorityClass,       platform::kRealtimePriorityClass,
+                                  platform::kBelowNormalPriorityClass, platform::kAboveNormalPriorityClass};
   const bool known = std::find(std::begin(valid), std::end(valid), priorityClass) != std::end(valid);
   if (!h || !h->process->alive || h->process->setPriorityFails || !known)
-    return Record("SetPriorityClass", {process, priorityClass}, 0);
+    return call.Returns({process, priorityClass}, 0);
   auto instead = h->process->appliedInstead.find(priorityClass);
   h->process->priorityClass = instead == h->process->appliedInstead.end() ? priorityClass : instead->second;
-  return Record("SetPriorityClass", {process, priorityClass}, 1);
+  return call.Returns({process, priorityClass}, 1);
 }
 
 int32_t FakeWindows::TerminateProcess(int32_t process, int32_t exitCode) {
-  Enter("TerminateProcess");
+  Call call(*this, "TerminateProcess");
   Handle* h = ProcessHandle(process, platform::kProcessTerminate);
   if (!h || !h->process->alive || h->process->terminateFails)
-    return Record("TerminateProcess", {process, exitCode}, 0);
+    return call.Returns({process, exitCode}, 0);
   h->process->exitCode = exitCode;
   EndProcess(h->process->pid);
-  return Record("TerminateProcess", {process, exitCode}, 1);
+  return call.Returns({process, exitCode}, 1);
 }
 
 int32_t FakeWindows::GetCurrentProcessId() {
-  Enter("GetCurrentProcessId");
-  return Record("GetCurrentProcessId", {}, currentPid);
+  Call call(*this, "GetCurrentProcessId");
+  return call.Returns({}, currentPid);
 }
 
 // ---------------------------------------------------------------- tray
 
-void FakeWindows::ScriptTrayResult(int32_t message, int32_t result) { trayScript_[message].push_back(result); }
-
 int32_t FakeWindows::Shell_NotifyIconA(int32_t message, const platform::NotifyIconData& data) {
-  Enter("Shell_NotifyIconA");
-  TrayCall call;
-  call.message = message;
-  std::memcpy(call.bytes.data(), &data, sizeof(data));
-  call.data = data;
+  Call call(*this, "Shell_NotifyIconA");
+  TrayCall tray;
+  tray.message = message;
+  std::memcpy(tray.bytes.data(), &data, sizeof(data));
+  tray.data = data;
   const std::pair<int32_t, int32_t> id{data.hWnd, data.uID};
   int32_t result = 0;
-  auto& script = trayScript_[message];
-  if (!script.empty()) {
-    result = script.front();
-    script.pop_front();
-    if (result && message == platform::kNimAdd) trayIcons_.insert(id);
-    if (result && message == platform::kNimDelete) trayIcons_.erase(id);
-  } else if (!trayUnavailable && data.cbSize == static_cast<int32_t>(sizeof(data))) {
+  if (!trayUnavailable && data.cbSize == static_cast<int32_t>(sizeof(data))) {
     if (message == platform::kNimAdd) {
       result = trayIcons_.insert(id).second ? 1 : 0;
     } else if (message == platform::kNimModify) {
@@ -444,9 +424,9 @@ int32_t FakeWindows::Shell_NotifyIconA(int32_t message, const platform::NotifyIc
       result = trayIcons_.erase(id) ? 1 : 0;
     }
   }
-  call.result = result;
-  trayCalls_.push_back(call);
-  return Record("Shell_NotifyIconA", {message, data.hWnd, data.uID}, result);
+  tray.result = result;
+  trayCalls_.push_back(tray);
+  return call.Returns({message, data.hWnd, data.uID}, result);
 }
 
 // ---------------------------------------------------------------- registry
@@ -495,7 +475,7 @@ std::vector<std::string> FakeWindows::OpenKeys() const {
 
 int32_t FakeWindows::RegOpenKeyExA(int32_t root, const char* subKey, int32_t options, int32_t access,
                                    int32_t& key) {
-  Enter("RegOpenKeyExA");
+  Call call(*this, "RegOpenKeyExA");
   const std::string path = subKey ? subKey : "";
   key = 0;
   auto it = keys_.find(KeyName(root, path));
@@ -510,38 +490,38 @@ int32_t FakeWindows::RegOpenKeyExA(int32_t root, const char* subKey, int32_t opt
     openKeys_[key] = it->first;
     keyLog_.push_back("open " + path);
   }
-  return Record("RegOpenKeyExA", {root, options, access, key}, result, path);
+  return call.Returns({root, options, access, key}, result, path);
 }
 
 int32_t FakeWindows::RegQueryValueExA(int32_t key, const char* valueName, int32_t& type, unsigned char* data,
                                       int32_t& size) {
-  Enter("RegQueryValueExA");
+  Call call(*this, "RegQueryValueExA");
   const std::string name = valueName ? valueName : "";
   auto open = openKeys_.find(key);
-  if (open == openKeys_.end()) return Record("RegQueryValueExA", {key, size}, kErrorInvalidHandle, name);
+  if (open == openKeys_.end()) return call.Returns({key, size}, kErrorInvalidHandle, name);
   const Key& k = keys_.at(open->second);
   auto v = k.values.find(Lower(name));
-  if (v == k.values.end()) return Record("RegQueryValueExA", {key, size}, kErrorFileNotFound, name);
+  if (v == k.values.end()) return call.Returns({key, size}, kErrorFileNotFound, name);
   const int32_t sizeIn = size;
   const int32_t needed = static_cast<int32_t>(v->second.data.size());
   type = v->second.type;
   size = needed;
-  if (data == nullptr) return Record("RegQueryValueExA", {key, sizeIn}, platform::kErrorSuccess, name);
-  if (sizeIn < needed) return Record("RegQueryValueExA", {key, sizeIn}, kErrorMoreData, name);
+  if (data == nullptr) return call.Returns({key, sizeIn}, platform::kErrorSuccess, name);
+  if (sizeIn < needed) return call.Returns({key, sizeIn}, kErrorMoreData, name);
   if (needed > 0) std::memcpy(data, v->second.data.data(), static_cast<size_t>(needed));
-  return Record("RegQueryValueExA", {key, sizeIn}, platform::kErrorSuccess, name);
+  return call.Returns({key, sizeIn}, platform::kErrorSuccess, name);
 }
 
 int32_t FakeWindows::RegCloseKey(int32_t key) {
-  Enter("RegCloseKey");
+  Call call(*this, "RegCloseKey");
   auto it = openKeys_.find(key);
   if (it == openKeys_.end()) {
     ++badCloses_;
-    return Record("RegCloseKey", {key}, kErrorInvalidHandle);
+    return call.Returns({key}, kErrorInvalidHandle);
   }
   keyLog_.push_back("close " + keys_.at(it->second).path);
   openKeys_.erase(it);
-  return Record("RegCloseKey", {key}, platform::kErrorSuccess);
+  return call.Returns({key}, platform::kErrorSuccess);
 }
 
 }  // namespace fakes

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,7 +24,7 @@ namespace fakes {
 
 struct FakeProcess {
   int32_t pid = 0;
-  int32_t priorityClass = 32;
+  int32_t priorityClass = platform::kNormalPriorityClass;
   // Snapshot fields (PROCESSENTRY32).
   int32_t defaultHeapId = 0;
   int32_t moduleId = 0;
@@ -96,7 +95,8 @@ class FakeWindows : public platform::WindowsApi {
   void SetNextOverride(int32_t hwnd, int32_t next) { nextOverride_[hwnd] = next; }
 
   // A new live process; throws when a live one already has the pid.
-  FakeProcess& AddProcess(int32_t pid, const std::string& exeFile = "", int32_t priorityClass = 32);
+  FakeProcess& AddProcess(int32_t pid, const std::string& exeFile = "",
+                          int32_t priorityClass = platform::kNormalPriorityClass);
   FakeProcess& Process(int32_t pid);  // the live process with the pid (else the last one that had it)
   // The process ends: its windows go, its pid is free (handles to it stay valid).
   void EndProcess(int32_t pid);
@@ -110,7 +110,6 @@ class FakeWindows : public platform::WindowsApi {
   bool snapshotFails = false;        // CreateToolhelp32Snapshot gives INVALID_HANDLE_VALUE
   bool process32FirstFails = false;  // Process32First gives 0
   bool snapshotCloseFails = false;   // CloseHandle of a snapshot gives 0 (the handle still goes)
-  bool everyCloseFails = false;      // CloseHandle of any handle gives 0 (the handle still goes)
 
   // ------------------------------------------------------------ hooks
   // Runs after ShowWindow or SetWindowPos changed a window's visibility or
@@ -121,8 +120,6 @@ class FakeWindows : public platform::WindowsApi {
   // now (1: the next one), before the call does anything: the desktop can
   // change in the middle of a walk. Hooks may add hooks.
   void Before(const std::string& function, int nth, std::function<void()> action);
-  // Runs `action` at the start of every call of `function`.
-  void BeforeEach(const std::string& function, std::function<void()> action);
 
   // ------------------------------------------------------------ what was called
   const std::vector<ApiCall>& Calls() const { return calls_; }
@@ -133,7 +130,6 @@ class FakeWindows : public platform::WindowsApi {
   // Kernel handles (snapshots and processes) still open, described
   // ("snapshot 0x104", "process pid 0x10 access 0x400 handle 0x108").
   std::vector<std::string> OpenHandles() const;
-  int HandlesOpened() const { return handlesOpened_; }
   int SnapshotsTaken() const { return snapshotsTaken_; }
   // CloseHandle calls on a handle that was not open (double closes, garbage).
   int BadCloses() const { return badCloses_; }
@@ -154,8 +150,6 @@ class FakeWindows : public platform::WindowsApi {
 
   // ------------------------------------------------------------ tray
   const std::vector<TrayCall>& TrayCalls() const { return trayCalls_; }
-  // The next call with `message` gives `result` instead of what the tray would.
-  void ScriptTrayResult(int32_t message, int32_t result);
   bool trayUnavailable = false;  // no taskbar: every call fails
   bool TrayHasIcon(int32_t hwnd, int32_t id) const { return trayIcons_.count({hwnd, id}) != 0; }
   int TrayIconCount() const { return static_cast<int>(trayIcons_.size()); }
@@ -200,9 +194,20 @@ class FakeWindows : public platform::WindowsApi {
     std::map<std::string, RegistryValue> values;  // by lower-case name
     int32_t refused = 0;
   };
-  void Enter(const std::string& function);
-  int32_t Record(const std::string& function, std::vector<int32_t> args, int32_t result,
-                 const std::string& text = "");
+  // One call of the seam, made at the top of each function with its name:
+  // it counts the call and runs the hooks due for it; Returns logs the
+  // call's arguments and result and hands the result back.
+  class Call {
+   public:
+    Call(FakeWindows& fake, const char* function);
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    int32_t Returns(std::vector<int32_t> args, int32_t result, const std::string& text = "");
+
+   private:
+    FakeWindows& fake_;
+    std::string function_;
+  };
   FakeWindow* Live(int32_t hwnd);
   FakeProcess* LiveProcess(int32_t pid);
   Handle* ProcessHandle(int32_t handle, int32_t right);
@@ -215,7 +220,7 @@ class FakeWindows : public platform::WindowsApi {
   std::map<std::string, int> callCounts_;
   struct Hook {
     std::string function;
-    int at = 0;  // call number; 0: every call
+    int at = 0;  // the number of the call it runs before
     std::function<void()> action;
   };
   std::vector<Hook> hooks_;
@@ -228,7 +233,6 @@ class FakeWindows : public platform::WindowsApi {
 
   std::map<int32_t, Handle> handles_;
   int32_t nextHandle_ = 0x100;
-  int handlesOpened_ = 0;
   int snapshotsTaken_ = 0;
   int badCloses_ = 0;
 
@@ -238,7 +242,6 @@ class FakeWindows : public platform::WindowsApi {
   std::vector<std::string> keyLog_;
 
   std::vector<TrayCall> trayCalls_;
-  std::map<int32_t, std::deque<int32_t>> trayScript_;
   std::set<std::pair<int32_t, int32_t>> trayIcons_;
 };
 
