@@ -28,8 +28,6 @@ class modStartup {
   int32_t TaskStyleMask = platform::kWsVisible;   // the style bits a task window has
   platform::NotifyIconData TrayIcon = {};         // the tray icon's record
 
-  frmSplash& Splash() { return frmSplash_; }
-  frmAbout& About() { return frmAbout_; }
   ui::Form1& MainWindow() { return form1_; }
 
  private:

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "platform/forms.h"
 #include "platform/windows_api.h"

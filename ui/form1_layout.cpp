@@ -99,8 +99,6 @@ constexpr platform::FormDecl kForm1 = {
 
 }  // namespace
 
-std::span<const platform::ControlDecl> Form1Controls() { return kControls; }
-std::span<const platform::MenuDecl> Form1Menus() { return kMenus; }
 const platform::FormDecl& Form1Decl() { return kForm1; }
 
 }  // namespace ui

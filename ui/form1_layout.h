@@ -3,8 +3,6 @@
 // same tables, so there is one source for every caption, place and shortcut.
 #pragma once
 
-#include <span>
-
 #include "platform/forms.h"
 
 namespace ui {
@@ -69,8 +67,6 @@ inline constexpr int kMnuHigh = platform::Id(Form1Menu::MnuHigh);
 inline constexpr int kMnuRealtime = platform::Id(Form1Menu::MnuRealtime);
 inline constexpr int kMnuNormal = platform::Id(Form1Menu::MnuNormal);
 
-std::span<const platform::ControlDecl> Form1Controls();
-std::span<const platform::MenuDecl> Form1Menus();
 const platform::FormDecl& Form1Decl();
 
 }  // namespace ui

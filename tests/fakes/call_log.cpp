@@ -15,14 +15,6 @@ int CallLog::Count(std::string_view prefix) const {
   return n;
 }
 
-std::vector<std::string> CallLog::Matching(std::string_view prefix) const {
-  std::vector<std::string> out;
-  for (const auto& e : entries_) {
-    if (std::string_view(e).starts_with(prefix)) out.push_back(e);
-  }
-  return out;
-}
-
 bool CallLog::InOrder(const std::vector<std::string>& prefixes) const {
   int at = 0;
   for (const auto& p : prefixes) {

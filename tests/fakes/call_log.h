@@ -19,9 +19,6 @@ class CallLog {
   int Find(std::string_view prefix, int from = 0) const;
   // Number of entries that start with `prefix`.
   int Count(std::string_view prefix) const;
-  bool Contains(std::string_view prefix) const { return Find(prefix) >= 0; }
-  // Entries that start with `prefix`, in order.
-  std::vector<std::string> Matching(std::string_view prefix) const;
   // True when entries starting with each prefix occur in this order (each
   // searched after the previous match).
   bool InOrder(const std::vector<std::string>& prefixes) const;

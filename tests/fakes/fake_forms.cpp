@@ -1,9 +1,8 @@
 #include "tests/fakes/fake_forms.h"
 
-#include <algorithm>
+#include <stdexcept>
 
 #include "platform/text_forms.h"
-
 
 namespace fakes {
 
@@ -354,11 +353,6 @@ int32_t FakeRuntime::MsgBox(const std::string& text, int32_t style) {
     whileOpen = std::move(answers_.front().whileOpen);
     answers_.pop_front();
   }
-  struct Open {
-    int& depth;
-    explicit Open(int& d) : depth(d) { ++depth; }
-    ~Open() { --depth; }
-  } open(openMsgBoxes_);
   if (whileOpen) whileOpen();
   if (whileAnyMsgBoxOpen) whileAnyMsgBoxOpen(record);
   return answer;

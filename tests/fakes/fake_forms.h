@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -143,7 +142,6 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   // What a test looks at.
   const platform::FormDecl& Decl() const { return decl_; }
   std::string Name() const { return decl_.name; }
-  bool IsMinimized() const { return minimized_; }
   const std::string& Caption() const { return caption_; }
   FakeListBox& FakeList(FormId control);
   bool TimerEnabled(FormId control) const;
@@ -254,7 +252,6 @@ class FakeRuntime : public platform::Runtime {
   std::function<void(const MsgBoxRecord&)> whileAnyMsgBoxOpen;
   const std::vector<MsgBoxRecord>& MsgBoxes() const { return msgBoxes_; }
   std::vector<std::string> MsgBoxTexts() const;
-  int OpenMsgBoxes() const { return openMsgBoxes_; }  // nesting depth right now
 
   int BeepCount() const { return beeps_; }
   bool Ended() const { return endCalls_ > 0; }
@@ -278,8 +275,6 @@ class FakeRuntime : public platform::Runtime {
   // Runs whenever the run time shows or hides a form's window (Show, Hide,
   // Unload, End): lets a test keep a fake desktop's window in step.
   std::function<void(FakeForm&, bool visible)> onVisibilityChanged;
-  // Window handles given to forms, in order of loading, from this value on.
-  void SetNextHwnd(int32_t hwnd) { nextHwnd_ = hwnd; }
 
   CallLog& Log() { return *log_; }
 
@@ -298,7 +293,6 @@ class FakeRuntime : public platform::Runtime {
   };
   std::deque<Scripted> answers_;
   std::vector<MsgBoxRecord> msgBoxes_;
-  int openMsgBoxes_ = 0;
   int beeps_ = 0;
   int endCalls_ = 0;
   std::set<std::string> existingFiles_, shellFails_, dirFails_;

@@ -125,7 +125,6 @@ class FakeWindows : public platform::WindowsApi {
   const std::vector<ApiCall>& Calls() const { return calls_; }
   std::vector<ApiCall> CallsTo(const std::string& function) const;
   int CallCount(const std::string& function) const;
-  CallLog& Log() { return *log_; }
 
   // Kernel handles (snapshots and processes) still open, described
   // ("snapshot 0x104", "process pid 0x10 access 0x400 handle 0x108").

@@ -16,7 +16,7 @@ using platform::MenuDecl;
 using ui::Form1Menu;
 
 const ControlDecl* Find(const char* name) {
-  for (const ControlDecl& c : ui::Form1Controls()) {
+  for (const ControlDecl& c : ui::Form1Decl().controls) {
     if (std::string(c.name) == name) return &c;
   }
   return nullptr;
@@ -73,7 +73,7 @@ TEST(Form1Layout, EveryVisibleControlInPlace) {
       {"Label4", ControlKind::Label, "Full path to task:", 120, 4440, 1575, 255, -1},
       {"txtFullPath", ControlKind::TextBox, " ", 120, 4800, 4695, 285, 2},
   };
-  ASSERT_EQ(ui::Form1Controls().size(), std::size(rows)) << "no control more, none missing";
+  ASSERT_EQ(ui::Form1Decl().controls.size(), std::size(rows)) << "no control more, none missing";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const ControlDecl* c = Find(row.name);
@@ -96,7 +96,7 @@ TEST(Form1Layout, EveryVisibleControlInPlace) {
 }
 
 TEST(Form1Layout, ControlNumbersAreDistinct) {
-  auto controls = ui::Form1Controls();
+  auto controls = ui::Form1Decl().controls;
   for (size_t i = 0; i < controls.size(); ++i) {
     for (size_t j = i + 1; j < controls.size(); ++j) {
       EXPECT_NE(controls[i].id, controls[j].id) << controls[i].name << " / " << controls[j].name;
@@ -132,7 +132,7 @@ TEST(Form1Layout, MenuTreeInOrder) {
       {Form1Menu::MnuHelp, 0, "mnuHelp", "&Help", false, 0},
       {Form1Menu::MnuAbout, 1, "mnuAbout", "About", false, 0},
   };
-  auto menus = ui::Form1Menus();
+  auto menus = ui::Form1Decl().menus;
   ASSERT_EQ(menus.size(), std::size(rows));
   for (size_t i = 0; i < menus.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
@@ -143,8 +143,6 @@ TEST(Form1Layout, MenuTreeInOrder) {
     EXPECT_EQ(menus[i].shortcut.ctrl, rows[i].ctrl);
     EXPECT_EQ(menus[i].shortcut.key, rows[i].key);
   }
-  EXPECT_EQ(ui::Form1Decl().menus.data(), menus.data()) << "the window carries this one table";
-  EXPECT_EQ(ui::Form1Decl().controls.data(), ui::Form1Controls().data());
 }
 
 }  // namespace

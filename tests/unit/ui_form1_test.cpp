@@ -101,6 +101,12 @@ TEST_F(Form1Test, CaptionIsTheApplicationTitle) {
   EXPECT_EQ(main().Caption(), "Vantorix");
 }
 
+TEST_F(Form1Test, TheWindowCarriesTheOneLayoutTable) {
+  Make();
+  EXPECT_EQ(main().Decl().controls.data(), ui::Form1Decl().controls.data());
+  EXPECT_EQ(main().Decl().menus.data(), ui::Form1Decl().menus.data());
+}
+
 TEST_F(Form1Test, LoadAddsTheTrayIconBeforeTheFirstRebuild) {
   MakeAndShow();
   auto adds = TrayCalls(platform::kNimAdd);
