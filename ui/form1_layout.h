@@ -66,6 +66,7 @@ inline constexpr int kMnuIdle = platform::Id(Form1Menu::MnuIdle);
 inline constexpr int kMnuHigh = platform::Id(Form1Menu::MnuHigh);
 inline constexpr int kMnuRealtime = platform::Id(Form1Menu::MnuRealtime);
 inline constexpr int kMnuNormal = platform::Id(Form1Menu::MnuNormal);
+inline constexpr int kMnuAbout = platform::Id(Form1Menu::MnuAbout);
 
 const platform::FormDecl& Form1Decl();
 
