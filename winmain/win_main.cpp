@@ -2,6 +2,8 @@
 // start procedure, which runs the event loop.
 #include <windows.h>
 
+#include <exception>
+
 #include "app/app_info.h"
 #include "app/mod_startup.h"
 #include "platform/win32/win32_runtime.h"
@@ -9,9 +11,15 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
-  platform::win32::Win32WindowsApi api;
-  platform::win32::Win32Runtime runtime(
-      instance, platform::AppInfo{VANTORIX_TITLE, VANTORIX_VERSION_MAJOR, VANTORIX_VERSION_MINOR,
-                                  VANTORIX_VERSION_REVISION});
-  return app::Main(runtime, api);
+  try {
+    platform::win32::Win32WindowsApi api;
+    platform::win32::Win32Runtime runtime(
+        instance, platform::AppInfo{VANTORIX_TITLE, VANTORIX_VERSION_MAJOR,
+                                    VANTORIX_VERSION_MINOR, VANTORIX_VERSION_REVISION});
+    return app::Main(runtime, api);
+  } catch (const std::exception&) {
+    // The run time could not be set up (its window classes): no window was
+    // ever shown, so there is nothing to close and nothing to tell.
+    return 1;
+  }
 }

@@ -1,391 +1,441 @@
-// The controls of a form: made from the declaration table when the form
-// loads, and the window procedures of the run time's own control classes.
-#include <windows.h>
+#include "platform/win32/win32_controls.h"
+
 #include <windowsx.h>
 #include <commctrl.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/win32/win32_form.h"
-#include "platform/win32/win32_guarded.h"
 #include "platform/win32/win32_runtime.h"
 
 namespace platform::win32 {
 
-namespace {
+// The program's icon in a picture box, as the About box declares it.
+inline constexpr int kPictureIconPixels = 32;
 
-bool HasWindow(ControlKind kind) { return kind != ControlKind::Line && kind != ControlKind::Timer; }
+// ---------------------------------------------------------------- the base
 
-}  // namespace
+Win32Control::Win32Control(Win32Form& form, const ControlDecl& decl)
+    : form_(form), decl_(decl), text_(decl.caption ? decl.caption : "") {}
 
-// ---------------------------------------------------------------- making
+FormEvents& Win32Control::Events() const { return form_.Events(); }
 
-void Win32Form::CreateControls() {
-  // Children are made frames first (so what lies in a frame has a parent),
-  // then the controls that take no focus, then the focusable ones in Tab
-  // order: the dialog manager walks them in the order they were made.
-  std::vector<Control*> order;
-  for (Control& c : controls_)
-    if (c.decl.kind == ControlKind::Frame) order.push_back(&c);
-  for (Control& c : controls_)
-    if (c.decl.kind != ControlKind::Frame && !TakesFocus(c.decl)) order.push_back(&c);
-  for (int id : tabOrder_)
-    if (Control* c = Find(id)) order.push_back(c);
-  for (Control* c : order) CreateControl(*c);
+void Win32Control::Release() {
+  hwnd_ = nullptr;
+  font_.reset();
 }
 
-void Win32Form::CreateControl(Control& c) {
-  const ControlDecl& s = c.decl;
-  const ScreenMetrics& m = runtime_.Metrics();
-  if (s.kind == ControlKind::Timer) {
-    if (c.timerEnabled && s.interval > 0)
-      ::SetTimer(hwnd_, kControlIdBase + s.id, static_cast<UINT>(s.interval), nullptr);
-    return;
-  }
-  if (!HasWindow(s.kind)) return;
+void Win32Control::ResetToDeclaration() { text_ = decl_.caption ? decl_.caption : ""; }
 
-  HWND parent = hwnd_;
-  if (s.parent >= 0) {
-    if (Control* frame = Find(s.parent); frame && frame->hwnd) parent = frame->hwnd;
-  }
-  const char* cls = "STATIC";
-  DWORD style = WS_CHILD | WS_VISIBLE;
-  DWORD ex = 0;
-  if (TakesFocus(s)) style |= WS_TABSTOP;
-  switch (s.kind) {
-    case ControlKind::Label:
-      // SS_NOTIFY: a click on a label stops at the label and never reaches
-      // the frame under it.
-      style |= SS_NOTIFY | ((s.flags & kAlignRight) ? SS_RIGHT : SS_LEFT);
-      break;
-    case ControlKind::TextBox:
-      cls = "EDIT";
-      style |= ES_LEFT | ES_AUTOHSCROLL;
-      ex |= WS_EX_CLIENTEDGE;
-      break;
-    case ControlKind::ListBox:
-      cls = "LISTBOX";
-      style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
-      ex |= WS_EX_CLIENTEDGE;
-      break;
-    case ControlKind::Frame:
-      cls = kFrameClass;
-      style |= WS_CLIPCHILDREN;
-      ex |= WS_EX_CONTROLPARENT;
-      break;
-    case ControlKind::Image:
-    case ControlKind::PictureBox:
-      cls = kPictureClass;
-      break;
-    case ControlKind::CommandButton:
-      cls = "BUTTON";
-      style |= (s.flags & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-      break;
-    default:
-      return;
-  }
-  int x = m.PixelsX(s.left), y = m.PixelsY(s.top);
-  int w = m.PixelsX(s.width), h = m.PixelsY(s.height);
-  if (s.kind == ControlKind::Image && s.resource) {
-    c.bitmap.reset(static_cast<HBITMAP>(::LoadImageA(
-        runtime_.Instance(), MAKEINTRESOURCEA(s.resource), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
-    if (!(s.flags & kStretch) && c.bitmap) {
-      BITMAP info{};
-      ::GetObjectA(c.bitmap.get(), sizeof(info), &info);
-      if (s.flags & kAutoSize) {
-        w = info.bmWidth;
-        h = info.bmHeight;
-      }
-    }
-  }
-  if (s.kind == ControlKind::PictureBox && s.resource) {
-    c.icon.reset(static_cast<HICON>(::LoadImageA(runtime_.Instance(), MAKEINTRESOURCEA(s.resource),
-                                                 IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
-    if (c.icon) w = h = 32;  // sized to its picture
-  }
-  const char* text = (s.kind == ControlKind::Image || s.kind == ControlKind::PictureBox ||
-                      s.kind == ControlKind::Frame || s.kind == ControlKind::ListBox)
-                         ? ""
-                         : c.text.c_str();
-  c.hwnd = ::CreateWindowExA(ex, cls, text, style, x, y, w, h, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + s.id)),
-                             runtime_.Instance(), this);
-  if (!c.hwnd) return;
-  if (s.kind == ControlKind::Frame || s.kind == ControlKind::Image ||
-      s.kind == ControlKind::PictureBox)
-    ::SetWindowLongPtrA(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-
-  HFONT font = runtime_.DefaultFont();
-  if (s.font.name) {
-    c.font.reset(::CreateFontA(-m.FontPixels(s.font.points), 0, 0, 0,
-                               s.font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, s.font.name));
-    if (c.font) font = c.font.get();
-  }
-  ::SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-
-  if (s.kind == ControlKind::ListBox) c.list->Attach(c.hwnd);
-  if (s.kind == ControlKind::ListBox || s.kind == ControlKind::TextBox)
-    ::SetWindowSubclass(c.hwnd, &Win32Form::ControlSubclassProc, static_cast<UINT_PTR>(s.id),
-                        reinterpret_cast<DWORD_PTR>(this));
-  if (s.kind == ControlKind::Label && (s.flags & kAutoSize)) SizeLabelToText(c);
+SIZE Win32Control::DeclaredSize() const {
+  const ScreenMetrics& m = form_.Runtime().Metrics();
+  return {m.PixelsX(decl_.width), m.PixelsY(decl_.height)};
 }
 
-void Win32Form::SizeLabelToText(Control& c) {
-  if (!c.hwnd) return;
-  const ScreenMetrics& m = runtime_.Metrics();
-  HDC dc = ::GetDC(c.hwnd);
-  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(c.hwnd, WM_GETFONT, 0, 0));
-  RECT r{0, 0, 0, 0};
-  {
-    SelectedObject selected(dc, font ? static_cast<HGDIOBJ>(font)
-                                     : runtime_.DefaultFont());
-    ::DrawTextA(dc, c.text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle,
+                              const char* text, SIZE size) {
+  const Win32Runtime& runtime = form_.Runtime();
+  const ScreenMetrics& m = runtime.Metrics();
+  style |= WS_CHILD | WS_VISIBLE;
+  if (TakesFocus()) style |= WS_TABSTOP;
+  hwnd_ = ::CreateWindowExA(exStyle, cls, text, style, m.PixelsX(decl_.left), m.PixelsY(decl_.top),
+                            size.cx, size.cy, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + decl_.id)),
+                            runtime.Instance(), static_cast<WindowObject*>(this));
+  if (!hwnd_) return;  // a control that cannot be made stays empty; the form still shows
+  HFONT font = runtime.DefaultFont();
+  if (decl_.font.name) {
+    font_.reset(::CreateFontA(-m.FontPixels(decl_.font.points), 0, 0, 0,
+                              decl_.font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, decl_.font.name));
+    if (font_) font = font_.get();
   }
-  ::ReleaseDC(c.hwnd, dc);
-  int left = m.PixelsX(c.decl.left);
-  // A right-aligned label keeps its right edge as it grows or shrinks.
-  if (c.decl.flags & kAlignRight) left = m.PixelsX(c.decl.left) + m.PixelsX(c.decl.width) - r.right;
-  ::SetWindowPos(c.hwnd, nullptr, left, m.PixelsY(c.decl.top), r.right, r.bottom,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
-// ---------------------------------------------------------------- access
-
-Win32Form::Control* Win32Form::Find(int id) {
-  for (Control& c : controls_)
-    if (c.decl.id == id) return &c;
-  return nullptr;
-}
-
-const Win32Form::Control* Win32Form::Find(int id) const {
-  for (const Control& c : controls_)
-    if (c.decl.id == id) return &c;
-  return nullptr;
-}
-
-Win32Form::Control* Win32Form::FindByHwnd(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  for (Control& c : controls_)
-    if (c.hwnd == hwnd) return &c;
-  return nullptr;
-}
-
-ListBox& Win32Form::List(int control) {
-  Control* c = Find(control);
-  if (!c || !c->list) throw RuntimeError("no list box " + std::to_string(control));
-  return *c->list;
-}
-
-std::string Win32Form::Text(int control) const {
-  const Control* c = Find(control);
-  if (!c) return {};
-  if (!c->hwnd) return c->text;
-  int length = ::GetWindowTextLengthA(c->hwnd);
+std::string Win32Control::Text() const {
+  if (!hwnd_) return text_;
+  const int length = ::GetWindowTextLengthA(hwnd_);
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = ::GetWindowTextA(c->hwnd, text.data(), length + 1);
+  const int copied = ::GetWindowTextA(hwnd_, text.data(), length + 1);
   text.resize(static_cast<size_t>(std::max(copied, 0)));
   return text;
 }
 
-void Win32Form::SetText(int control, const std::string& text) {
-  Control* c = Find(control);
-  if (!c) return;
-  c->text = text;
-  if (!c->hwnd) return;
-  ::SetWindowTextA(c->hwnd, text.c_str());
-  if (c->decl.kind == ControlKind::Label && (c->decl.flags & kAutoSize)) SizeLabelToText(*c);
+void Win32Control::SetText(const std::string& text) {
+  text_ = text;
+  if (hwnd_) ::SetWindowTextA(hwnd_, text.c_str());
 }
 
-void Win32Form::SetTimerEnabled(int control, bool enabled) {
-  Control* c = Find(control);
-  if (!c || c->decl.kind != ControlKind::Timer) return;
-  c->timerEnabled = enabled;
-  if (!hwnd_) return;
-  if (enabled && c->decl.interval > 0)
-    ::SetTimer(hwnd_, kControlIdBase + c->decl.id, static_cast<UINT>(c->decl.interval), nullptr);
-  else
-    ::KillTimer(hwnd_, kControlIdBase + c->decl.id);
-}
+namespace {
 
-int Win32Form::ControlLeft(int control) const {
-  const Control* c = Find(control);
-  if (!c) return 0;
-  int left = c->decl.left;
-  if (const Control* frame = c->decl.parent >= 0 ? Find(c->decl.parent) : nullptr)
-    left += frame->decl.left;
-  return left;
-}
+// ---------------------------------------------------------------- label
 
-int Win32Form::ControlTop(int control) const {
-  const Control* c = Find(control);
-  if (!c) return 0;
-  int top = c->decl.top;
-  if (const Control* frame = c->decl.parent >= 0 ? Find(c->decl.parent) : nullptr)
-    top += frame->decl.top;
-  return top;
-}
+class Label : public Win32Control {
+ public:
+  using Win32Control::Win32Control;
 
-// ---------------------------------------------------------------- control messages
-
-void Win32Form::RaiseMouseUp(HWND hwnd, int control, int button, WPARAM wParam, LPARAM lParam) {
-  // The message's point is in the control's client area, inside its border;
-  // the event measures from the control's outer corner, where it was placed.
-  POINT client{0, 0};
-  ::ClientToScreen(hwnd, &client);
-  RECT outer{};
-  ::GetWindowRect(hwnd, &outer);
-  const ScreenMetrics& m = runtime_.Metrics();
-  const TwipsPoint inside = PointInTwips(lParam);
-  const TwipsPoint at{inside.x + static_cast<float>(client.x - outer.left) * m.TwipsPerPixelX(),
-                      inside.y + static_cast<float>(client.y - outer.top) * m.TwipsPerPixelY()};
-  int shift = ShiftState(wParam);
-  Guarded([&] { events_.Control_MouseUp(control, button, shift, at.x, at.y); });
-}
-
-LRESULT CALLBACK Win32Form::ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam,
-                                                LPARAM lParam, UINT_PTR id, DWORD_PTR refData) {
-  try {
-    auto* form = reinterpret_cast<Win32Form*>(refData);
-    Control* control = form ? form->Find(static_cast<int>(id)) : nullptr;
-    if (message == WM_NCDESTROY) {
-      ::RemoveWindowSubclass(hwnd, &Win32Form::ControlSubclassProc, id);
-      return ::DefSubclassProc(hwnd, message, wParam, lParam);
-    }
-    if (control && control->hwnd == hwnd)
-      return form->HandleControlMessage(*control, hwnd, message, wParam, lParam);
-  } catch (...) {
-    ::OutputDebugStringA("exception in a control's window procedure");
+  void Make(HWND parent) override {
+    // SS_NOTIFY: a click on a label stops at the label and never reaches
+    // the frame under it.
+    const DWORD align = (decl_.flags & kAlignRight) ? SS_RIGHT : SS_LEFT;
+    MakeWindow(parent, "STATIC", SS_NOTIFY | align, 0, text_.c_str(), DeclaredSize());
+    SizeToText();
   }
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-LRESULT Win32Form::HandleControlMessage(Control& control, HWND hwnd, UINT message,
-                                        WPARAM wParam, LPARAM lParam) {
-  int id = control.decl.id;
-  switch (message) {
-    case WM_GETDLGCODE: {
-      LRESULT code = ::DefSubclassProc(hwnd, message, wParam, lParam);
-      // Enter on a list is the list's key press, not the dialog manager's
-      // default button.
-      auto* msg = reinterpret_cast<const MSG*>(lParam);
-      if (control.decl.kind == ControlKind::ListBox && msg && msg->message == WM_KEYDOWN &&
-          msg->wParam == VK_RETURN)
-        code |= DLGC_WANTMESSAGE;
-      return code;
-    }
-    case WM_CHAR: {
-      int key = static_cast<int>(wParam);
-      Guarded([&] { events_.Control_KeyPress(id, key); });
-      if (key == 0 || !::IsWindow(hwnd)) return 0;
-      return ::DefSubclassProc(hwnd, message, static_cast<WPARAM>(key), lParam);
-    }
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-      LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
-      int button = message == WM_LBUTTONUP ? 1 : message == WM_RBUTTONUP ? 2 : 4;
-      RaiseMouseUp(hwnd, id, button, wParam, lParam);
-      return result;
-    }
-    default:
-      return ::DefSubclassProc(hwnd, message, wParam, lParam);
+  void SetText(const std::string& text) override {
+    Win32Control::SetText(text);
+    SizeToText();
   }
-}
 
-LRESULT CALLBACK Win32Form::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    auto* form = reinterpret_cast<Win32Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    Control* frame = form ? form->FindByHwnd(hwnd) : nullptr;
-    if (frame) return form->HandleFrameMessage(*frame, hwnd, message, wParam, lParam);
-  } catch (...) {
-    ::OutputDebugStringA("exception in a frame's window procedure");
-  }
-  return ::DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-LRESULT Win32Form::HandleFrameMessage(Control& frame, HWND hwnd, UINT message, WPARAM wParam,
-                                      LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hwnd, &ps);
-      RECT r;
-      ::GetClientRect(hwnd, &r);
-      ::DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
-      ::EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      ::SetCapture(hwnd);
-      return 0;
-    case WM_LBUTTONUP: {
-      if (::GetCapture() != hwnd) return 0;
-      ::ReleaseCapture();
-      RECT r;
-      ::GetClientRect(hwnd, &r);
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      int id = frame.decl.id;
-      if (::PtInRect(&r, p)) Guarded([&] { events_.Control_Click(id); });
-      return 0;
-    }
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_DRAWITEM:
-      // What the controls in the frame tell their parent is the form's business.
-      if (hwnd_) return ::SendMessageA(hwnd_, message, wParam, lParam);
-      break;
-    default:
-      break;
-  }
-  return ::DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK Win32Form::PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    auto* form = reinterpret_cast<Win32Form*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    Control* picture = form ? form->FindByHwnd(hwnd) : nullptr;
-    if (picture) return form->HandlePictureMessage(*picture, hwnd, message, wParam, lParam);
-  } catch (...) {
-    ::OutputDebugStringA("exception in a picture's window procedure");
-  }
-  return ::DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-LRESULT Win32Form::HandlePictureMessage(Control& picture, HWND hwnd, UINT message,
-                                        WPARAM wParam, LPARAM lParam) {
-  if (message != WM_PAINT) return ::DefWindowProcA(hwnd, message, wParam, lParam);
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(hwnd, &ps);
-  RECT r;
-  ::GetClientRect(hwnd, &r);
-  if (picture.bitmap) {
-    BITMAP info{};
-    ::GetObjectA(picture.bitmap.get(), sizeof(info), &info);
-    HDC source = ::CreateCompatibleDC(dc);
+ private:
+  void SizeToText() {
+    if (!hwnd_ || !(decl_.flags & kAutoSize)) return;
+    const ScreenMetrics& m = form_.Runtime().Metrics();
+    RECT r{0, 0, 0, 0};
     {
-      SelectedObject selected(source, picture.bitmap.get());
-      if (picture.decl.flags & kStretch) {
-        ::SetStretchBltMode(dc, HALFTONE);
-        ::SetBrushOrgEx(dc, 0, 0, nullptr);
-        ::StretchBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, info.bmWidth, info.bmHeight,
-                     SRCCOPY);
-      } else {
-        ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-      }
+      WindowDC dc(hwnd_);
+      auto font = reinterpret_cast<HFONT>(::SendMessageA(hwnd_, WM_GETFONT, 0, 0));
+      SelectedObject selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : form_.Runtime().DefaultFont());
+      ::DrawTextA(dc.get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
     }
-    ::DeleteDC(source);
-  } else if (picture.icon) {
-    ::DrawIconEx(dc, 0, 0, picture.icon.get(), 32, 32, 0, nullptr, DI_NORMAL);
+    int left = m.PixelsX(decl_.left);
+    // A right-aligned label keeps its right edge as it grows or shrinks.
+    if (decl_.flags & kAlignRight) left += m.PixelsX(decl_.width) - r.right;
+    ::SetWindowPos(hwnd_, nullptr, left, m.PixelsY(decl_.top), r.right, r.bottom,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  ::EndPaint(hwnd, &ps);
-  return 0;
+};
+
+// ---------------------------------------------------------------- text box and list box
+
+// A standard control the user types into: its keys and mouse releases are
+// the form's events.
+class Typed : public Win32Control {
+ public:
+  using Win32Control::Win32Control;
+
+  bool TakesFocus() const override { return decl_.tabIndex >= 0; }
+
+  LRESULT OnMessage(const Message& m) override {
+    switch (m.id) {
+      case WM_CHAR: {
+        int key = static_cast<int>(m.wParam);
+        Events().Control_KeyPress(decl_.id, key);
+        if (key == 0 || !::IsWindow(m.hwnd)) return 0;
+        return m.Default(static_cast<WPARAM>(key));
+      }
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP: {
+        const LRESULT result = m.Default();
+        const int button = m.id == WM_LBUTTONUP ? 1 : m.id == WM_RBUTTONUP ? 2 : 4;
+        RaiseMouseUp(m, button);
+        return result;
+      }
+      default:
+        return m.Default();
+    }
+  }
+
+ protected:
+  void MakeTyped(HWND parent, const char* cls, DWORD style) {
+    MakeWindow(parent, cls, style, WS_EX_CLIENTEDGE, "", DeclaredSize());
+    if (hwnd_) WindowObject::Subclass(hwnd_, *this);
+  }
+
+ private:
+  void RaiseMouseUp(const Message& m, int button) {
+    // The message's point is in the control's client area, inside its
+    // border; the event measures from the control's outer corner, where it
+    // was placed.
+    POINT client{0, 0};
+    ::ClientToScreen(m.hwnd, &client);
+    RECT outer{};
+    ::GetWindowRect(m.hwnd, &outer);
+    const ScreenMetrics& metrics = form_.Runtime().Metrics();
+    const float x = static_cast<float>(GET_X_LPARAM(m.lParam) + client.x - outer.left);
+    const float y = static_cast<float>(GET_Y_LPARAM(m.lParam) + client.y - outer.top);
+    Events().Control_MouseUp(decl_.id, button, MouseShift(m.wParam), x * metrics.TwipsPerPixelX(),
+                             y * metrics.TwipsPerPixelY());
+  }
+};
+
+class TextBox : public Typed {
+ public:
+  using Typed::Typed;
+  void Make(HWND parent) override {
+    MakeTyped(parent, "EDIT", ES_LEFT | ES_AUTOHSCROLL);
+    if (hwnd_) ::SetWindowTextA(hwnd_, text_.c_str());
+  }
+};
+
+class ListBoxControl : public Typed {
+ public:
+  ListBoxControl(Win32Form& form, const ControlDecl& decl) : Typed(form, decl), list_(form, decl.id) {}
+
+  void Make(HWND parent) override {
+    MakeTyped(parent, "LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL);
+    list_.Attach(hwnd_);
+  }
+  void Release() override {
+    list_.Attach(nullptr);
+    Typed::Release();
+  }
+  ListBox* List() override { return &list_; }
+  void Notify(int code) override {
+    if (code == LBN_SELCHANGE) Events().Control_Click(decl_.id);
+    if (code == LBN_DBLCLK) Events().Control_DblClick(decl_.id);
+  }
+  LRESULT OnMessage(const Message& m) override {
+    if (m.id != WM_GETDLGCODE) return Typed::OnMessage(m);
+    // Enter on the list is the list's key press, not the dialog manager's
+    // default button.
+    LRESULT code = m.Default();
+    auto* msg = reinterpret_cast<const MSG*>(m.lParam);
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+    return code;
+  }
+
+ private:
+  Win32ListBox list_;
+};
+
+// ---------------------------------------------------------------- command button
+
+class CommandButton : public Win32Control {
+ public:
+  using Win32Control::Win32Control;
+
+  void Make(HWND parent) override {
+    const DWORD kind = (decl_.flags & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    MakeWindow(parent, "BUTTON", kind, 0, text_.c_str(), DeclaredSize());
+  }
+  bool TakesFocus() const override { return decl_.tabIndex >= 0; }
+  bool ClickedByEnter() const override { return true; }
+  bool Answers(uint32_t flag) const override { return (decl_.flags & flag) != 0; }
+  void Notify(int code) override {
+    if (code == BN_CLICKED) Events().Control_Click(decl_.id);
+  }
+};
+
+// ---------------------------------------------------------------- frame
+
+// A border with no caption; a click on its own surface is its Click. What
+// the controls inside it tell their parent is the form's business.
+class Frame : public Win32Control {
+ public:
+  using Win32Control::Win32Control;
+
+  void Make(HWND parent) override {
+    MakeWindow(parent, kFrameClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, "", DeclaredSize());
+  }
+
+  LRESULT OnMessage(const Message& m) override {
+    switch (m.id) {
+      case WM_PAINT: {
+        PaintDC dc(m.hwnd);
+        RECT r;
+        ::GetClientRect(m.hwnd, &r);
+        ::DrawEdge(dc.get(), &r, EDGE_ETCHED, BF_RECT);
+        return 0;
+      }
+      case WM_LBUTTONDOWN:
+        ::SetCapture(m.hwnd);
+        return 0;
+      case WM_LBUTTONUP: {
+        if (::GetCapture() != m.hwnd) return 0;
+        ::ReleaseCapture();
+        RECT r;
+        ::GetClientRect(m.hwnd, &r);
+        const POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+        if (::PtInRect(&r, p)) Events().Control_Click(decl_.id);
+        return 0;
+      }
+      case WM_COMMAND:
+      case WM_NOTIFY:
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLOREDIT:
+      case WM_CTLCOLORLISTBOX:
+      case WM_CTLCOLORBTN:
+      case WM_DRAWITEM:
+        if (HWND form = form_.Window()) return ::SendMessageA(form, m.id, m.wParam, m.lParam);
+        return m.Default();
+      default:
+        return m.Default();
+    }
+  }
+};
+
+// ---------------------------------------------------------------- image and picture box
+
+// A bitmap stretched to the control (image), or the program's icon at its
+// own size (picture box); both paint themselves.
+class Picture : public Win32Control {
+ public:
+  using Win32Control::Win32Control;
+
+  LRESULT OnMessage(const Message& m) override {
+    if (m.id != WM_PAINT) return m.Default();
+    PaintDC dc(m.hwnd);
+    RECT r;
+    ::GetClientRect(m.hwnd, &r);
+    Paint(dc.get(), r);
+    return 0;
+  }
+
+ protected:
+  virtual void Paint(HDC dc, const RECT& client) = 0;
+  HINSTANCE Instance() const { return form_.Runtime().Instance(); }
+};
+
+class Image : public Picture {
+ public:
+  using Picture::Picture;
+
+  void Make(HWND parent) override {
+    if (decl_.resource)
+      bitmap_.reset(static_cast<HBITMAP>(::LoadImageA(Instance(), MAKEINTRESOURCEA(decl_.resource),
+                                                      IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+    SIZE size = DeclaredSize();
+    BITMAP info{};
+    if (bitmap_ && !(decl_.flags & kStretch) && (decl_.flags & kAutoSize) &&
+        ::GetObjectA(bitmap_.get(), sizeof(info), &info))
+      size = {info.bmWidth, info.bmHeight};
+    MakeWindow(parent, kPictureClass, 0, 0, "", size);
+  }
+  void Release() override {
+    bitmap_.reset();
+    Picture::Release();
+  }
+
+ private:
+  void Paint(HDC dc, const RECT& client) override {
+    BITMAP info{};
+    if (!bitmap_ || !::GetObjectA(bitmap_.get(), sizeof(info), &info)) return;
+    MemoryDC source(dc);
+    SelectedObject selected(source.get(), bitmap_.get());
+    if (decl_.flags & kStretch) {
+      ::SetStretchBltMode(dc, HALFTONE);
+      ::SetBrushOrgEx(dc, 0, 0, nullptr);
+      ::StretchBlt(dc, 0, 0, client.right, client.bottom, source.get(), 0, 0, info.bmWidth,
+                   info.bmHeight, SRCCOPY);
+    } else {
+      ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
+    }
+  }
+
+  UniqueBitmap bitmap_;
+};
+
+class PictureBox : public Picture {
+ public:
+  using Picture::Picture;
+
+  void Make(HWND parent) override {
+    if (decl_.resource)
+      icon_.reset(static_cast<HICON>(::LoadImageA(Instance(), MAKEINTRESOURCEA(decl_.resource),
+                                                  IMAGE_ICON, kPictureIconPixels,
+                                                  kPictureIconPixels, LR_DEFAULTCOLOR)));
+    // It sizes itself to its picture.
+    const SIZE size = icon_ ? SIZE{kPictureIconPixels, kPictureIconPixels} : DeclaredSize();
+    MakeWindow(parent, kPictureClass, 0, 0, "", size);
+  }
+  void Release() override {
+    icon_.reset();
+    Picture::Release();
+  }
+  bool TakesFocus() const override { return decl_.tabIndex >= 0; }
+
+ private:
+  void Paint(HDC dc, const RECT& /*client*/) override {
+    if (icon_)
+      ::DrawIconEx(dc, 0, 0, icon_.get(), kPictureIconPixels, kPictureIconPixels, 0, nullptr,
+                   DI_NORMAL);
+  }
+
+  UniqueIcon icon_;
+};
+
+// ---------------------------------------------------------------- line and timer
+
+// A line on the form's own surface from (left, top) to (width, height).
+class Line : public Win32Control {
+ public:
+  using Win32Control::Win32Control;
+
+  void Make(HWND /*parent*/) override {}
+
+  void PaintOnForm(HDC dc) override {
+    if (decl_.parent >= 0) return;  // a line lies on the form itself
+    const ScreenMetrics& m = form_.Runtime().Metrics();
+    const int x1 = m.PixelsX(decl_.left), y1 = m.PixelsY(decl_.top);
+    const int x2 = m.PixelsX(decl_.width), y2 = m.PixelsY(decl_.height);
+    const int width = std::max(1, decl_.lineWidth);
+    const COLORREF color = static_cast<COLORREF>(decl_.color & 0x00FFFFFF);
+    if (y1 == y2 || x1 == x2) {
+      // A level or upright line covers its width below or right of its
+      // coordinate, so two lines a pixel apart read as an etched rule.
+      const RECT r = y1 == y2 ? RECT{std::min(x1, x2), y1, std::max(x1, x2), y1 + width}
+                              : RECT{x1, std::min(y1, y2), x1 + width, std::max(y1, y2)};
+      UniqueBrush brush(::CreateSolidBrush(color));
+      ::FillRect(dc, &r, brush.get());
+    } else {
+      UniquePen pen(::CreatePen(PS_SOLID, width, color));
+      SelectedObject selected(dc, pen.get());
+      ::MoveToEx(dc, x1, y1, nullptr);
+      ::LineTo(dc, x2, y2);
+    }
+  }
+};
+
+// A timer of the form's window, with no window of its own.
+class Timer : public Win32Control {
+ public:
+  Timer(Win32Form& form, const ControlDecl& decl) : Win32Control(form, decl) { ResetToDeclaration(); }
+
+  void Make(HWND /*parent*/) override { Apply(); }
+  void ResetToDeclaration() override {
+    Win32Control::ResetToDeclaration();
+    enabled_ = (decl_.flags & kEnabled) != 0;
+  }
+  void SetTimerEnabled(bool enabled) override {
+    enabled_ = enabled;
+    Apply();
+  }
+  void Tick() override {
+    if (enabled_) Events().Timer_Tick(decl_.id);
+  }
+
+ private:
+  void Apply() {
+    HWND form = form_.Window();
+    if (!form) return;
+    const UINT_PTR id = static_cast<UINT_PTR>(kControlIdBase + decl_.id);
+    if (enabled_ && decl_.interval > 0)
+      ::SetTimer(form, id, static_cast<UINT>(decl_.interval), nullptr);
+    else
+      ::KillTimer(form, id);
+  }
+
+  bool enabled_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Win32Control> MakeControl(Win32Form& form, const ControlDecl& decl) {
+  switch (decl.kind) {
+    case ControlKind::Label: return std::make_unique<Label>(form, decl);
+    case ControlKind::TextBox: return std::make_unique<TextBox>(form, decl);
+    case ControlKind::ListBox: return std::make_unique<ListBoxControl>(form, decl);
+    case ControlKind::Frame: return std::make_unique<Frame>(form, decl);
+    case ControlKind::Image: return std::make_unique<Image>(form, decl);
+    case ControlKind::PictureBox: return std::make_unique<PictureBox>(form, decl);
+    case ControlKind::Line: return std::make_unique<Line>(form, decl);
+    case ControlKind::CommandButton: return std::make_unique<CommandButton>(form, decl);
+    case ControlKind::Timer: return std::make_unique<Timer>(form, decl);
+  }
+  throw RuntimeError(std::string("a control of no known kind: ") + decl.name);
 }
 
 // ---------------------------------------------------------------- list box

@@ -123,7 +123,7 @@ int32_t Win32WindowsApi::GetCurrentProcessId() {
 int32_t Win32WindowsApi::Shell_NotifyIconA(int32_t message, const NotifyIconData& data) {
   // The original 88-byte record: the shell reads no further than cbSize.
   NOTIFYICONDATAA native{};
-  native.cbSize = 88;
+  native.cbSize = sizeof(NotifyIconData);
   native.hWnd = ToHandle<HWND>(data.hWnd);
   native.uID = static_cast<UINT>(data.uID);
   native.uFlags = static_cast<UINT>(data.uFlags);

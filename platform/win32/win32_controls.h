@@ -1,0 +1,103 @@
+// The controls of a form as real windows: one small class per kind of
+// control, behind one interface, made by one factory from the control's
+// declaration. Only the factory looks at the declared kind; the form asks
+// each control what it needs through the interface.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/forms.h"
+#include "platform/win32/win32_gdi.h"
+#include "platform/win32/win32_window.h"
+
+namespace platform::win32 {
+
+class Win32Form;
+
+// Controls reach the window as child ids well away from IDOK and IDCANCEL.
+inline constexpr int kControlIdBase = 1000;
+
+// The list box control as the program's ListBox: the task list's first column.
+class Win32ListBox : public ListBox {
+ public:
+  Win32ListBox(Win32Form& form, int control) : form_(form), control_(control) {}
+
+  void Attach(HWND hwnd);
+  int32_t AddItem(const std::string& text) override;
+  void RemoveItem(int32_t index) override;
+  void Clear() override;
+  int32_t ListCount() const override;
+  int32_t NewIndex() const override { return newIndex_; }
+  int32_t ListIndex() const override;
+  void SetListIndex(int32_t index) override;
+  int32_t ItemData(int32_t index) const override;
+  bool SetItemData(int32_t index, int32_t value) override;
+  std::string List(int32_t index) const override;
+  void SetRedraw(bool on) override;
+
+ private:
+  Win32Form& form_;
+  int control_;
+  HWND hwnd_ = nullptr;
+  int32_t newIndex_ = -1;
+};
+
+class Win32Control : public WindowObject {
+ public:
+  Win32Control(Win32Form& form, const ControlDecl& decl);
+
+  const ControlDecl& Decl() const { return decl_; }
+  int Id() const { return decl_.id; }
+  HWND Hwnd() const { return hwnd_; }
+
+  // Makes the control's window (if it has one) inside `parent`.
+  virtual void Make(HWND parent) = 0;
+  // The form's window has gone, and with it this control's window.
+  virtual void Release();
+  // The text and state the declaration gives it.
+  virtual void ResetToDeclaration();
+
+  // A control with a window that takes the keyboard has a place in the Tab order.
+  virtual bool TakesFocus() const { return false; }
+  // Enter with the keyboard on this control clicks it (a command button).
+  virtual bool ClickedByEnter() const { return false; }
+  // Answers Enter (kDefault) or Esc (kCancel) anywhere on the form.
+  virtual bool Answers(uint32_t /*flag*/) const { return false; }
+
+  virtual std::string Text() const;
+  virtual void SetText(const std::string& text);
+  virtual ListBox* List() { return nullptr; }
+  virtual void SetTimerEnabled(bool /*enabled*/) {}
+
+  // What the control's window tells the form (the code of a WM_COMMAND).
+  virtual void Notify(int /*code*/) {}
+  // A tick of the form's timer with this control's id.
+  virtual void Tick() {}
+  // Draws what the control shows on the form's own surface (a line).
+  virtual void PaintOnForm(HDC /*dc*/) {}
+
+  LRESULT OnMessage(const Message& message) override { return message.Default(); }
+
+ protected:
+  // Makes the window of class `cls` at the declared place, with the
+  // declared font (or the run time's default one), `size` in pixels.
+  void MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle, const char* text,
+                  SIZE size);
+  SIZE DeclaredSize() const;
+  FormEvents& Events() const;
+
+  Win32Form& form_;
+  const ControlDecl decl_;
+  std::string text_;
+  HWND hwnd_ = nullptr;
+  UniqueFont font_;
+};
+
+// The one place that looks at a declaration's kind.
+std::unique_ptr<Win32Control> MakeControl(Win32Form& form, const ControlDecl& decl);
+
+}  // namespace platform::win32
