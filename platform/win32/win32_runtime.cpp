@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text_forms.h"
 #include "platform/win32/win32_form.h"
@@ -13,37 +14,35 @@ namespace {
 
 ScreenMetrics ReadScreenMetrics() {
   ScreenMetrics metrics;
-  HDC screen = ::GetDC(nullptr);
-  if (screen) {
-    metrics.dpiX = ::GetDeviceCaps(screen, LOGPIXELSX);
-    metrics.dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
+  if (WindowDC screen(nullptr); screen) {
+    metrics.dpiX = ::GetDeviceCaps(screen.get(), LOGPIXELSX);
+    metrics.dpiY = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
   }
   if (metrics.dpiX <= 0) metrics.dpiX = 96;
   if (metrics.dpiY <= 0) metrics.dpiY = 96;
   return metrics;
 }
 
-void RegisterClass(HINSTANCE instance, const char* name, WNDPROC proc, UINT style) {
+// Registers one of the run time's window classes; without it no window of
+// the program can be made.
+void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UINT style) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
   wc.style = style;
   wc.lpfnWndProc = proc;
   wc.hInstance = instance;
-  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = name;
-  ::RegisterClassExA(&wc);
-}
-
-LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  if (!::RegisterClassExA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw RuntimeError(std::string("cannot register the window class ") + name);
 }
 
 }  // namespace
 
 Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
     : instance_(instance), app_(std::move(app)), metrics_(ReadScreenMetrics()) {
+  current_ = this;
   // The manifest asks for common controls 6; they must be loaded before the
   // first control is made.
   INITCOMMONCONTROLSEX icc{};
@@ -55,10 +54,10 @@ Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
                                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
 
-  RegisterClass(instance_, kFormClass, &Win32Form::FormProc, CS_DBLCLKS);
-  RegisterClass(instance_, kFrameClass, &Win32Form::FrameProc, 0);
-  RegisterClass(instance_, kPictureClass, &Win32Form::PictureProc, 0);
-  RegisterClass(instance_, kOwnerClass, &OwnerProc, 0);
+  RegisterWindowClass(instance_, kFormClass, &WindowObject::WindowProc, CS_DBLCLKS);
+  RegisterWindowClass(instance_, kFrameClass, &WindowObject::WindowProc, 0);
+  RegisterWindowClass(instance_, kPictureClass, &WindowObject::WindowProc, 0);
+  RegisterWindowClass(instance_, kOwnerClass, &::DefWindowProcA, 0);
   taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
 }
 
@@ -67,6 +66,7 @@ HFONT Win32Runtime::DefaultFont() const {
 }
 
 Win32Runtime::~Win32Runtime() {
+  if (current_ == this) current_ = nullptr;
   if (owner_) ::DestroyWindow(owner_);
 }
 
@@ -77,23 +77,54 @@ std::unique_ptr<Form> Win32Runtime::CreateForm(const FormDecl& decl, FormEvents&
 int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
   // No owner and task-modal: every window of the program is disabled while
   // it waits, yet they all still paint. A box with no owner hands the
-  // activation back to nobody when it closes, so the window that was
-  // active (and the control that had the keyboard) get it back here;
-  // otherwise no key reaches the program until the user clicks. (Under
-  // Wine a box owned by that window does worse: the desktop ends up in
-  // front.)
-  HWND active = ::GetActiveWindow();
-  HWND focus = ::GetFocus();
-  int answer = ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),
-                             static_cast<UINT>(style) | MB_TASKMODAL);
-  if (active && ::IsWindow(active) && ::IsWindowVisible(active) && ::IsWindowEnabled(active)) {
-    ::SetForegroundWindow(active);
-    ::SetActiveWindow(active);
-    if (focus && ::IsWindow(focus) && ::IsChild(active, focus) && ::IsWindowVisible(focus) &&
-        ::IsWindowEnabled(focus))
-      ::SetFocus(focus);
+  // activation to some other window when it closes (another program's, or
+  // none), so the window that was active, and the control that had the
+  // keyboard, get it back here; otherwise no key reaches the program until
+  // the user clicks.
+  const KeyboardPlace before{::GetActiveWindow(), ::GetFocus()};
+  const int answer = ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),
+                                   static_cast<UINT>(style) | MB_TASKMODAL);
+  if (GiveKeyboardBack(before)) {
+    // The window that took the activation when the box went may take the
+    // keyboard a moment later still (under Wine the desktop or the shell
+    // does): look once more when that has settled.
+    settling_ = before;
+    ::SetTimer(nullptr, 0, kKeyboardSettleMs, &Win32Runtime::KeyboardSettled);
   }
   return answer;
+}
+
+Win32Runtime* Win32Runtime::current_ = nullptr;
+
+bool Win32Runtime::GiveKeyboardBack(const KeyboardPlace& place) {
+  HWND active = place.active;
+  if (!active || !::IsWindow(active) || !::IsWindowVisible(active) || !::IsWindowEnabled(active))
+    return false;
+  ::SetForegroundWindow(active);
+  ::SetActiveWindow(active);
+  HWND focus = place.focus;
+  if (focus && ::IsWindow(focus) && ::IsChild(active, focus) && ::IsWindowVisible(focus) &&
+      ::IsWindowEnabled(focus)) {
+    // The window system hands the keys to the window that gets the focus
+    // when the focus moves: moving it off and back makes sure it moves.
+    ::SetFocus(nullptr);
+    ::SetFocus(focus);
+  }
+  return true;
+}
+
+void CALLBACK Win32Runtime::KeyboardSettled(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id,
+                                            DWORD /*time*/) {
+  ::KillTimer(nullptr, id);
+  if (!current_) return;
+  const KeyboardPlace place = std::exchange(current_->settling_, KeyboardPlace{});
+  HWND foreground = ::GetForegroundWindow();
+  // Taken by nobody (the desktop): the keyboard goes back. Still where it
+  // was put: handed over once more. Anywhere else (the user clicked another
+  // control or program meanwhile): left alone.
+  const bool taken = !foreground || foreground == ::GetDesktopWindow();
+  const bool unchanged = foreground == place.active && ::GetFocus() == place.focus;
+  if (taken || unchanged) current_->GiveKeyboardBack(place);
 }
 
 void Win32Runtime::Beep() {

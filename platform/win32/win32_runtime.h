@@ -52,6 +52,19 @@ class Win32Runtime : public Runtime {
   void FormUnloaded();
 
  private:
+  // Where the keyboard was: the active window and the control with the focus.
+  struct KeyboardPlace {
+    HWND active = nullptr;
+    HWND focus = nullptr;
+  };
+  // How long after a message box closes the keyboard is looked at again.
+  static constexpr UINT kKeyboardSettleMs = 300;
+  // Activates the place's window again and puts the focus back on its
+  // control; false when that window can no longer be active.
+  bool GiveKeyboardBack(const KeyboardPlace& place);
+  static void CALLBACK KeyboardSettled(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
+  static Win32Runtime* current_;  // the one run time, for the timer's callback
+
   bool PreTranslate(MSG& msg);
   Win32Form* FormOf(HWND hwnd) const;
   bool AnyFormLoaded() const;
@@ -62,6 +75,7 @@ class Win32Runtime : public Runtime {
   UniqueFont defaultFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;
+  KeyboardPlace settling_;
   std::vector<Win32Form*> forms_;
 };
 

@@ -20,6 +20,23 @@
 namespace e2e {
 namespace {
 
+// True once `w` has been the foreground window for half a second without a
+// break (within five seconds): how long a user takes to read a box's answer.
+bool HoldsForeground(HWND w) {
+  DWORD since = 0;
+  return WaitFor(
+      [&] {
+        if (GetForegroundWindow() != w) {
+          since = 0;
+          return false;
+        }
+        if (since == 0) since = GetTickCount();
+        return GetTickCount() - since >= 500;
+      },
+      5000);
+}
+
+
 constexpr char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
 constexpr char kUnavailable[] = "System Information Is Unavailable At This Time";
@@ -296,10 +313,11 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
     Check(what + ": the About box is the foreground window again",
           WaitFor([&] { return GetForegroundWindow() == about; }, 1000), Describe(GetForegroundWindow()));
     Require(what + ": pointer on the About box", MovePointer(rest));
-    // Wine moves the X focus to some window of the desktop when a box
-    // closes; with the X focus back on the pointer, the keys reach Wine
-    // through the About box and go wherever Wine's foreground is.
-    Require(what + ": X keyboard follows the pointer", XFocusFollowsPointer());
+    // A user reads the box's answer before typing: the keys come once the
+    // About box has held the foreground for a moment. They go where the X
+    // keyboard focus is: the program must have handed it to the About box,
+    // with no click and no help from here.
+    Require(what + ": the About box keeps the foreground", HoldsForeground(about));
     Require(what + " typed, with no click first", TypeKeys(c.keys));
     if (c.expect == Expect::BoxAgain) {
       auto again = WaitMessageBox(pid, 3000);
@@ -342,7 +360,7 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
   RECT mr = {};
   GetWindowRect(app.Main(), &mr);
   Require("pointer on the main window's caption", MovePointer({mr.left + 40, mr.top + 8}));
-  Require("X keyboard follows the pointer", XFocusFollowsPointer());
+  Require("the main window keeps the foreground", HoldsForeground(app.Main()));
   Require("Alt+H typed, with no click first", TypeKeys("alt+h"));
   Check("after No, Alt+H reaches the main window: the Help menu opens",
         WaitTopLevel(pid, "#32768", "", true, 3000) != nullptr,
