@@ -1,5 +1,6 @@
 #include "app/frm_splash.h"
 
+#include "app/app_info.h"
 #include "app/version_text.h"
 #include "res/resource_ids.h"
 
@@ -29,10 +30,10 @@ constexpr ControlDecl kControls[] = {
      .left = 4395, .top = 3060, .width = 2490, .height = 285, .parent = kInFrame1,
      .flags = platform::kAlignRight | platform::kAutoSize, .font = kVersionFont},
     {.id = Id(SplashControl::LblNotice), .kind = ControlKind::Label, .name = "lblNotice",
-     .caption = "All rights reserved.", .left = 4560, .top = 3420, .width = 2415, .height = 255,
+     .caption = VANTORIX_NOTICE, .left = 4560, .top = 3420, .width = 2415, .height = 255,
      .parent = kInFrame1, .font = kLineFont},
     {.id = Id(SplashControl::LblCompany), .kind = ControlKind::Label, .name = "lblCompany",
-     .caption = "Tallowmere Software Guild", .left = 4560, .top = 3630, .width = 2415,
+     .caption = VANTORIX_COMPANY, .left = 4560, .top = 3630, .width = 2415,
      .height = 255, .parent = kInFrame1, .font = kLineFont},
 };
 
