@@ -1,6 +1,9 @@
 # The Win32 side of the platform seams, as a library the product, the
 # benchmarks and any Win32 test program link.
 vx_glob(win32_srcs ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
+if(NOT win32_srcs)
+  message(FATAL_ERROR "vx_win32: platform/win32/*.cpp matches nothing")
+endif()
 add_library(vx_win32 STATIC ${win32_srcs})
 target_include_directories(vx_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(vx_win32 PUBLIC vx_platform comctl32 gdi32 user32 shell32 advapi32)
@@ -31,11 +34,9 @@ endif()
 # manifest), a GUI program (-mwindows) on the static runtime. Its entry
 # point in winmain/ is where the program is put together: the one place
 # that knows both the program and the real seams.
-if(EXISTS ${PROJECT_SOURCE_DIR}/res/vantorix.rc)
-  add_executable(vantorix WIN32 ${PROJECT_SOURCE_DIR}/winmain/win_main.cpp
-                                ${PROJECT_SOURCE_DIR}/res/vantorix.rc)
-  target_link_libraries(vantorix PRIVATE vx_app vx_win32)
-  target_link_options(vantorix PRIVATE -mwindows)
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/res/vantorix.rc PROPERTIES
-    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/vantorix.ico;${PROJECT_SOURCE_DIR}/res/logo.bmp;${PROJECT_SOURCE_DIR}/res/vantorix.manifest;${PROJECT_SOURCE_DIR}/app/app_info.h;${PROJECT_SOURCE_DIR}/res/resource_ids.h")
-endif()
+add_executable(vantorix WIN32 ${PROJECT_SOURCE_DIR}/winmain/win_main.cpp
+                              ${PROJECT_SOURCE_DIR}/res/vantorix.rc)
+target_link_libraries(vantorix PRIVATE vx_app vx_win32)
+target_link_options(vantorix PRIVATE -mwindows)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/res/vantorix.rc PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/vantorix.ico;${PROJECT_SOURCE_DIR}/res/logo.bmp;${PROJECT_SOURCE_DIR}/res/vantorix.manifest;${PROJECT_SOURCE_DIR}/app/app_info.h;${PROJECT_SOURCE_DIR}/res/resource_ids.h")
