@@ -11,6 +11,8 @@
 # Each end-to-end run has its own Xvfb (VX_XVFB_SCREEN, 2048x1536x24 here,
 # room for the 192 DPI layout). Every tree builds with warnings as errors.
 # Prints one summary line per tier, last, and fails when any tier fails.
+# When the cross build fails, no end-to-end tier runs (each line says
+# "not run (build failed)"): nothing is run from an earlier build.
 # VX_E2E_ONLY=<part>[,<part>...] runs only the matching scenarios, in the
 # 32-bit prefix only; VX_E2E_WIN64_ONLY changes the 64-bit selection ("."
 # runs the whole suite there).
@@ -31,23 +33,27 @@ ok=1
 bash "$root/scripts/deps.sh" || exit 1
 
 # ---- host tiers: run_ctest <label> <tree> <build.sh tree name>
+# The counts come from CTest's JUnit file (--output-junit): a test case with
+# status="run" passed; every other case that is not disabled (failed, timed
+# out, not run) counts as failed, as CTest's own "tests failed" count does.
 run_ctest() {
   local label=$1 dir=$2 tree=$3 t0=$SECONDS line
   if bash "$root/scripts/build.sh" "$tree"; then
-    local log="$dir/ctest.log"
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+    local junit="$dir/ctest-junit.xml"
+    rm -f "$junit"
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --output-junit "$junit" 2>&1 | tee "$dir/ctest.log"
     local status=${PIPESTATUS[0]}
-    local total
-    total=$(sed -n 's/.* tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log" | tail -1)
-    if [[ -n $total ]]; then
-      local failed all
-      read -r failed all <<<"$total"
-      line="$label: $((all - failed)) passed, $failed failed"
-      [[ $status -eq 0 ]] || ok=0
-    elif grep -q 'No tests were found' "$log"; then
+    local all disabled passed
+    all=$(grep -m1 -o 'tests="[0-9]*"' "$junit" 2>/dev/null | tr -dc 0-9)
+    disabled=$(grep -m1 -o 'disabled="[0-9]*"' "$junit" 2>/dev/null | tr -dc 0-9)
+    passed=$(grep -c '^[[:space:]]*<testcase .* status="run"' "$junit" 2>/dev/null)
+    if [[ -z $all ]]; then
+      line="$label: 0 passed, 0 failed (ctest wrote no result file)"; ok=0
+    elif [[ $all == 0 ]]; then
       line="$label: 0 passed, 0 failed (no tests found)"; ok=0
     else
-      line="$label: 0 passed, 0 failed (ctest gave no summary)"; ok=0
+      line="$label: $passed passed, $((all - ${disabled:-0} - passed)) failed"
+      [[ $status -eq 0 ]] || ok=0
     fi
   else
     line="$label: 0 passed, 0 failed (build failed)"; ok=0
@@ -103,18 +109,27 @@ run_e2e() {
   times+=("$label $((SECONDS - t0)) s")
 }
 
-bash "$root/scripts/build.sh" cross   # the driver reports what is missing
-# The package is made at once from the executable just built, and unpacked
-# and checked, so every run below tests the same build.
-unpacked=$VX_CROSS_DIR/zip-unpacked
-rm -rf "$unpacked" && mkdir -p "$unpacked"
-packaged=0
-if [[ -z ${VX_E2E_ONLY:-} ]] && zip=$(bash "$root/scripts/package.sh" --no-build | tail -1) && [[ -f $zip ]] &&
-   (cd "$VX_DIST_DIR" && sha256sum -c --quiet "${zip##*/}.sha256") &&
-   unzip -q "$zip" -d "$unpacked" && (cd "$unpacked" && tr -d '\r' <SHA256SUMS.txt | sha256sum -c --quiet); then
-  packaged=1
-fi
-if [[ -f $VX_CROSS_DIR/e2e_driver.exe && -f $VX_CROSS_DIR/e2e_target.exe ]]; then
+# The end-to-end tiers run only on a cross build that succeeded: after a
+# failed one the executables in the tree may be those of an earlier build,
+# so no package is made and every end-to-end tier says it did not run.
+e2e_labels=(e2e e2e-zip e2e-win64)
+if ! bash "$root/scripts/build.sh" cross; then
+  for label in "${e2e_labels[@]}"; do lines+=("$label: not run (build failed)"); done
+  ok=0
+elif [[ ! -f $VX_CROSS_DIR/e2e_driver.exe || ! -f $VX_CROSS_DIR/e2e_target.exe || ! -f $VX_CROSS_DIR/vantorix.exe ]]; then
+  for label in "${e2e_labels[@]}"; do lines+=("$label: not run (the build made no e2e_driver.exe, e2e_target.exe or vantorix.exe)"); done
+  ok=0
+else
+  # The package is made at once from the executable just built, and unpacked
+  # and checked, so every run below tests the same build.
+  unpacked=$VX_CROSS_DIR/zip-unpacked
+  rm -rf "$unpacked" && mkdir -p "$unpacked"
+  packaged=0
+  if [[ -z ${VX_E2E_ONLY:-} ]] && zip=$(bash "$root/scripts/package.sh" --no-build | tail -1) && [[ -f $zip ]] &&
+     (cd "$VX_DIST_DIR" && sha256sum -c --quiet "${zip##*/}.sha256") &&
+     unzip -q "$zip" -d "$unpacked" && (cd "$unpacked" && tr -d '\r' <SHA256SUMS.txt | sha256sum -c --quiet); then
+    packaged=1
+  fi
   run_e2e e2e win32 "$VX_CROSS_DIR/vantorix.exe" "${VX_E2E_ONLY:-}" "$VX_CROSS_DIR/e2e-out"
   if [[ -n ${VX_E2E_ONLY:-} ]]; then
     lines+=("e2e-zip: skipped (VX_E2E_ONLY)" "e2e-win64: skipped (VX_E2E_ONLY)")
@@ -126,8 +141,6 @@ if [[ -f $VX_CROSS_DIR/e2e_driver.exe && -f $VX_CROSS_DIR/e2e_target.exe ]]; the
     fi
     run_e2e e2e-win64 win64 "$VX_CROSS_DIR/vantorix.exe" "$win64_only" "$VX_CROSS_DIR/e2e-win64-out"
   fi
-else
-  lines+=("e2e: 0 passed, 0 failed (the driver was not built)"); ok=0
 fi
 
 echo "test.sh: ${times[*]/%/;} total $((SECONDS - started)) s"
