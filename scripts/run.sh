@@ -2,7 +2,10 @@
 # Builds Vantorix and runs it under Wine: on $DISPLAY when there is one
 # (until you close it), otherwise on a private Xvfb display, where it waits
 # for the main window, saves a screenshot, prints its path and ends the
-# program.
+# program. It runs in its own prefix (VX_WINEPREFIX, default
+# <cross dir>/wineprefix-run), and so with its own wineserver, so that a
+# test.sh running in the same clone (which uses <cross dir>/wineprefix)
+# never sees its windows, nor it those of the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cross_dir=${VX_CROSS_DIR:-$root/build/cross}
@@ -12,6 +15,7 @@ VX_CROSS_DIR=$cross_dir bash "$root/scripts/build.sh" cross
 exe="$cross_dir/vantorix.exe"
 [[ -f $exe ]] || { echo "run: $exe was not built" >&2; exit 1; }
 
+export VX_WINEPREFIX=${VX_WINEPREFIX:-$cross_dir/wineprefix-run}
 source "$root/scripts/wine_env.sh"
 if [[ -n ${DISPLAY:-} ]]; then
   VX_USE_DISPLAY=1 vx_wine_up "$cross_dir"
