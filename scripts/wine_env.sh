@@ -8,7 +8,7 @@
 #   vx_wine_down                # also run by the EXIT trap
 #
 # VX_USE_DISPLAY=1 keeps the caller's $DISPLAY instead of starting Xvfb.
-# VX_XVFB_FIRST (default 80) is the first display number tried; :71 is
+# Otherwise Xvfb chooses a free display number itself (-displayfd); :71 is
 # never used (another bench owns it). VX_XVFB_SCREEN (default 1024x768x24)
 # is the screen's size and depth.
 # VX_WINEARCH (default win32) is the prefix's kind: win32, or win64, where
@@ -30,29 +30,47 @@ VX_WINE_UP=0
 
 vx_log() { echo "wine_env: $*" >&2; }
 
-# Starts Xvfb on the first free display number from VX_XVFB_FIRST upward.
+# Starts Xvfb on a display number it chooses itself: with -displayfd it
+# takes the first number whose sockets it can bind (the abstract socket
+# namespace included, which lock files in /tmp cannot show) and writes that
+# number to the given file descriptor once it accepts connections. A server
+# that lands on :71 (owned by another bench) is kept while a second one
+# picks the next free number, then ended.
 vx_start_xvfb() {
-  local n=${VX_XVFB_FIRST:-80} last=$(( ${VX_XVFB_FIRST:-80} + 40 ))
-  for (( ; n < last; n++ )); do
-    [[ $n -eq 71 ]] && continue
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 "${VX_XVFB_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
-    local pid=$!
+  local tries held_pid="" n="" pid="" numfile
+  numfile=$(mktemp) || return 1
+  for (( tries = 0; tries < 2; tries++ )); do
+    : >"$numfile"
+    Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+      3>"$numfile" >/dev/null 2>&1 &
+    pid=$!
+    n=""
     local i
-    for (( i = 0; i < 100; i++ )); do
-      if ! kill -0 "$pid" 2>/dev/null; then break; fi   # lost a race for :n
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        VX_XVFB_PID=$pid
-        export DISPLAY=":$n"
-        return 0
-      fi
+    for (( i = 0; i < 200; i++ )); do   # up to 10 s for the number
+      n=$(head -1 "$numfile" 2>/dev/null | tr -dc 0-9)
+      [[ -n $n ]] && break
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
     done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    if [[ -z $n ]]; then
+      kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+      pid=""
+      break
+    fi
+    [[ $n == 71 && -z $held_pid ]] || break
+    held_pid=$pid   # keep :71 taken so that the next server skips it
   done
-  vx_log "no free X display from :${VX_XVFB_FIRST:-80}"
-  return 1
+  if [[ -n $held_pid ]]; then
+    kill "$held_pid" 2>/dev/null; wait "$held_pid" 2>/dev/null
+  fi
+  rm -f "$numfile"
+  if [[ -z $pid || -z $n ]] || ! xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    [[ -n $pid ]] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+    vx_log "Xvfb did not start (Xvfb -displayfd gave no display)"
+    return 1
+  fi
+  VX_XVFB_PID=$pid
+  export DISPLAY=":$n"
 }
 
 # Creates the prefix once. Managed=N: with no window manager in Xvfb, Wine
