@@ -19,17 +19,25 @@ done
 source "$root/scripts/wine_env.sh"
 vx_wine_up "$cross_dir"
 
-vmhwm() {  # Linux pid of this prefix's Wine process named $1 -> VmHWM kB
-  local p
-  for p in /proc/[0-9]*; do
-    local cmd
-    cmd=$(tr "\\0" " " 2>/dev/null <"$p/cmdline") || continue
-    grep -qi -- "$1" <<<"$cmd" || continue
-    grep -qi -- 'perf_probe' <<<"$cmd" && continue   # names both programs
-    tr "\\0" "\\n" 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
-    awk '/^VmHWM/ {print $2}' "$p/status"; return 0
+# The Linux pid of this prefix's Wine process whose command line names $1
+# (and not perf_probe, whose command line names both programs); empty while
+# there is none. pgrep makes the search one process, not a few per pid.
+pid_of() {
+  local p cmd
+  for p in $(pgrep -i -f -- "$1" || true); do
+    cmd=$(tr "\\0" " " 2>/dev/null <"/proc/$p/cmdline") || continue
+    grep -qi -- 'perf_probe' <<<"$cmd" && continue
+    tr "\\0" "\\n" 2>/dev/null <"/proc/$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+    echo "$p"; return 0
   done
-  echo "?"
+  return 0
+}
+
+# VmHWM in kB of a pid, or ? when the process has gone.
+vmhwm() {
+  local kb
+  kb=$(awk '/^VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || true)
+  echo "${kb:-?}"
 }
 
 for baseline in empty_window.exe empty_window_manifest.exe; do
@@ -39,8 +47,17 @@ for baseline in empty_window.exe empty_window_manifest.exe; do
     "$(winepath -w "$cross_dir/vantorix.exe")" "$(winepath -w "$cross_dir/$baseline")" 20 \
     >"$log" 2>&1 &
   probe=$!
-  for (( i = 0; i < 300; i++ )); do grep -q '^memory_ratio' "$log" && break; sleep 0.1; done
-  echo "  proc_vmhwm_kb vantorix $(vmhwm 'vantorix\.exe') ${baseline%.exe} $(vmhwm "${baseline//./\\.}")"
+  # VmHWM is read as soon as the probe prints its figures: perf_probe holds
+  # both processes for VX_PERF_HOLD_MS after that line, and finding the two
+  # pids (one pgrep each) and reading their status takes well under that.
+  for (( i = 0; i < 600; i++ )); do
+    grep -q '^memory_ratio' "$log" && break
+    kill -0 "$probe" 2>/dev/null || break
+    sleep 0.1
+  done
+  vx_pid=$(pid_of 'vantorix\.exe')
+  base_pid=$(pid_of "${baseline//./\\.}")
+  echo "  proc_vmhwm_kb vantorix $(vmhwm "${vx_pid:-none}") ${baseline%.exe} $(vmhwm "${base_pid:-none}")"
   wait "$probe" || true
   tr -d '\r' <"$log" | sed 's/^/  /'
   rm -f "$log"
