@@ -58,7 +58,8 @@ if want host-san; then
     { echo "build: host-san tree failed" >&2; status=1; }
 fi
 if want cross; then
-  # A cross build that runs Wine at build time must not touch ~/.wine.
+  # No step of the cross build runs Wine today; should one (a test
+  # discovery, say), it uses the tree's prefix and never ~/.wine.
   export WINEPREFIX="$cross_dir/wineprefix"
   build_tree "$cross_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
     -DVX_WERROR=$werror ||
