@@ -40,6 +40,7 @@ vmhwm() {
   echo "${kb:-?}"
 }
 
+status=0   # 1 when a probe run failed
 for baseline in empty_window.exe empty_window_manifest.exe; do
   echo "baseline $baseline"
   log=$(mktemp)
@@ -58,7 +59,8 @@ for baseline in empty_window.exe empty_window_manifest.exe; do
   vx_pid=$(pid_of 'vantorix\.exe')
   base_pid=$(pid_of "${baseline//./\\.}")
   echo "  proc_vmhwm_kb vantorix $(vmhwm "${vx_pid:-none}") ${baseline%.exe} $(vmhwm "${base_pid:-none}")"
-  wait "$probe" || true
+  wait "$probe" || { echo "memory_peak: perf_probe failed against $baseline" >&2; status=1; }
   tr -d '\r' <"$log" | sed 's/^/  /'
   rm -f "$log"
 done
+exit "$status"
