@@ -119,38 +119,15 @@ std::string Join(const std::vector<std::string>& items) {
   return out;
 }
 
-// Keys typed into whatever has the keyboard now (an open menu, a box).
-bool TypeOn(const std::string& keys) {
-  return RunUnix("xdotool key --delay 60 " + keys, 10000) == 0;
-}
+// Tasks, then `keys` inside the menu.
+bool TasksMenu(const Vantorix& app, const std::string& keys) { return app.ChooseMenu("t", {keys}); }
 
-// Alt+T until the Tasks menu pops up. Right after another program's window
-// was activated, Wine now and then drops the first Alt+T (seen once in a
-// full run); a user presses it again, and so does this, saying so.
-bool OpenTasksMenu(const Vantorix& app) {
-  for (int attempt = 1; attempt <= 2; ++attempt) {
-    if (app.Keys("alt+t") && WaitTopLevel(app.Pid(), "#32768", "", true, 2000)) return true;
-    Note("the Tasks menu did not open on Alt+T (attempt " + std::to_string(attempt) + ")");
-    TypeOn("Escape Escape");
-  }
-  return false;
-}
-
-// Alt+T, then `keys` inside the Tasks menu (and its submenu).
-bool TasksMenu(const Vantorix& app, const std::string& keys) {
-  return OpenTasksMenu(app) && TypeOn(keys);
-}
-
-// The Priority submenu's entry at `index` (Idle 0, High 1, Realtime 2, Normal 3).
+// The Priority submenu's entry at `index` (Idle 0, High 1, Realtime 2, Normal 3),
+// typed once the submenu has popped up beside the Tasks menu.
 bool PriorityMenu(const Vantorix& app, int index) {
-  if (!OpenTasksMenu(app)) return false;
-  if (!TypeOn(kMenuPriority)) return false;
-  // The submenu is a second pop-up.
-  if (!WaitFor([&] { return FindTopLevel(app.Pid(), "#32768", "", true).size() >= 2; }, 3000))
-    return false;
   std::string keys;
   for (int i = 0; i < index; ++i) keys += "Down ";
-  return TypeOn(keys + "Return");
+  return app.ChooseMenu("t", {kMenuPriority, keys + "Return"});
 }
 
 // Selects the row with this title by a real click; Require on failure.
@@ -291,7 +268,7 @@ E2E_SCENARIO(WindowCommands, "commands.switch_minimize_restore") {
   RaiseQuietly(b);
   Require("B lies above A to begin with", WaitFor([&] { return Above(b, a); }, 2000));
   SelectRow(app, "E2E Window A");
-  Require("Ctrl+M typed", app.Keys("ctrl+m"));
+  Require("Ctrl+M typed", app.TypeWhenReady("ctrl+m", true));
   Check("Switch to Task (Ctrl+M) raises A above B", WaitFor([&] { return Above(a, b); }, 3000));
   Check("A is not minimized", !IsIconic(a));
 
@@ -338,7 +315,7 @@ E2E_SCENARIO(ListGestures, "commands.double_click_and_enter") {
   RaiseQuietly(b);
   Require("A minimized again", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
   SelectRow(app, "E2E Gesture A");
-  Require("Enter typed in the list", app.Keys("Return"));
+  Require("Enter typed in the list", app.TypeWhenReady("Return", true));
   Check("Enter restores A", WaitFor([&] { return !IsIconic(a); }, 3000));
   Check("Enter raises A above B", WaitFor([&] { return Above(a, b); }, 3000));
   Check("no message box", !WaitMessageBox(app.Pid(), 300));

@@ -85,6 +85,15 @@ bool XFocusFollowsPointer() {
   return RunUnix(ShellQuote(program), 5000) == 0;
 }
 
+bool TypeKeysWithXFocus(HWND w, POINT pointer, const std::string& keys) {
+  // Wine keeps each top-level window's X window id in this property.
+  auto xid = reinterpret_cast<uintptr_t>(GetPropA(GetAncestor(w, GA_ROOT), "__wine_x11_whole_window"));
+  if (!xid) return false;
+  return RunUnix("xdotool windowfocus --sync " + std::to_string(xid) + " mousemove " +
+                     std::to_string(pointer.x) + " " + std::to_string(pointer.y) + " key --delay 30 " + keys,
+                 10000) == 0;
+}
+
 bool MovePointer(POINT screen) {
   return RunUnix("xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y),
                  5000) == 0;

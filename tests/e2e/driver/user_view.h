@@ -37,6 +37,12 @@ bool TypeKeys(const std::string& keys);
 // which would decide by an X event race where typed keys land; this
 // touches no Wine window. Built once (cc, libX11) into the out dir.
 bool XFocusFollowsPointer();
+// The X keyboard focus given to the X window of `w`'s top-level window, as
+// a window manager gives it on a click, then the pointer moved to `pointer`
+// and the keys typed, in one go. Wine leaves the X focus where it set it
+// last, on the window it activated last; a click moves none of it, and
+// keys that X delivers to another program's window are lost.
+bool TypeKeysWithXFocus(HWND w, POINT pointer, const std::string& keys);
 // Moves the pointer (no click).
 bool MovePointer(POINT screen);
 // A point given in twips from the corner of a window's client area.

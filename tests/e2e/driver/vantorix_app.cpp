@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/e2e/driver/framework.h"
+#include "tests/e2e/driver/user_view.h"
 
 namespace e2e {
 
@@ -96,6 +97,62 @@ int Vantorix::RowOf(const std::string& title) const {
 
 bool Vantorix::WaitRow(const std::string& title, DWORD timeoutMs) const {
   return WaitFor([&] { return RowOf(title) >= 0; }, timeoutMs);
+}
+
+namespace {
+
+std::vector<HWND> Popups(DWORD pid) { return FindTopLevel(pid, "#32768", "", true); }
+
+std::string FocusState(HWND main) {
+  ThreadFocus f = FocusOf(main);
+  return "foreground " + Describe(GetForegroundWindow()) + ", active " + Describe(f.active) +
+         ", keyboard " + Describe(f.focus);
+}
+
+}  // namespace
+
+bool Vantorix::TypeWhenReady(const std::string& keys, bool onList) const {
+  if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
+  auto ready = [&] {
+    ThreadFocus f = FocusOf(main_);
+    if (GetForegroundWindow() != main_ || f.active != main_) return false;
+    return onList ? f.focus == list_ : (!f.focus || f.focus == main_ || IsChild(main_, f.focus));
+  };
+  if (!WaitFor(ready, 3000)) {
+    Note("the main window did not take the keyboard for \"" + keys + "\": " + FocusState(main_));
+    return false;
+  }
+  RECT r = {};
+  GetWindowRect(main_, &r);
+  // Over the caption strip: it opens nothing and hides no control.
+  return TypeKeysWithXFocus(main_, {r.left + 40, r.top + 8}, keys);
+}
+
+bool Vantorix::OpenMenu(const std::string& key) const {
+  DWORD pid = Pid();
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    if (TypeWhenReady("alt+" + key, false) && WaitTopLevel(pid, "#32768", "", true, 2000)) return true;
+    Note("no menu opened on Alt+" + key + " (attempt " + std::to_string(attempt) + "): " +
+         FocusState(main_) + "; screen " + Screenshot("menu-alt-" + key + "-" + std::to_string(attempt), nullptr));
+    // Leaves the menu bar should the Alt press alone have reached it.
+    TypeKeys("Escape");
+    WaitFor([&] { return Popups(pid).empty(); }, 1000);
+  }
+  return false;
+}
+
+bool Vantorix::ChooseMenu(const std::string& key, const std::vector<std::string>& steps) const {
+  DWORD pid = Pid();
+  if (!OpenMenu(key)) return false;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (!WaitFor([&] { return Popups(pid).size() >= i + 1; }, 3000)) {
+      Note("menu step \"" + steps[i] + "\" found " + std::to_string(Popups(pid).size()) + " pop-ups open");
+      TypeKeys("Escape Escape Escape");
+      return false;
+    }
+    if (!TypeKeys(steps[i])) return false;
+  }
+  return WaitFor([&] { return Popups(pid).empty(); }, 3000);
 }
 
 bool Vantorix::ClickRow(int index) const { return ClickAt(ListRowPoint(list_, index), 1); }

@@ -48,6 +48,20 @@ class Vantorix {
   bool WaitRow(const std::string& title, DWORD timeoutMs) const;
   // Keys typed at the main window (xdotool key names).
   bool Keys(const std::string& keys) const { return SendKeys(main_, keys); }
+  // Keys typed at the main window once it can take them: it is the
+  // foreground and active window, with the keyboard on the task list
+  // (`onList`) or anywhere in it. The X focus is then given to the main
+  // window as a window manager would: with none, a click moves no X focus,
+  // and Wine may leave it on the window it activated last (another
+  // program's, after Switch to Task), where typed keys are lost.
+  bool TypeWhenReady(const std::string& keys, bool onList) const;
+  // Alt+`key` (xdotool name: "t") until the menu's pop-up shows; pressed a
+  // second time only when the first press showed none.
+  bool OpenMenu(const std::string& key) const;
+  // OpenMenu, then each step's keys once the pop-ups of the steps before
+  // have shown (step i waits for i + 1 pop-ups: a submenu is a second one);
+  // true when every pop-up has gone afterwards.
+  bool ChooseMenu(const std::string& key, const std::vector<std::string>& steps) const;
   // A real left click on a row of lstApp.
   bool ClickRow(int index) const;
   // File > Exit from the keyboard; true when the process ended.
