@@ -55,19 +55,6 @@ enum class Form1Menu : int {
   MnuAbout,
 };
 
-// The numbers of the entries that the end-to-end stress scenario posts to
-// the main window as commands, for as long as it posts them.
-inline constexpr int kMnuRefresh = platform::Id(Form1Menu::MnuRefresh);
-inline constexpr int kMnuTerminate = platform::Id(Form1Menu::MnuTerminate);
-inline constexpr int kMnuSwitch = platform::Id(Form1Menu::MnuSwitch);
-inline constexpr int kMnuMinimize = platform::Id(Form1Menu::MnuMinimize);
-inline constexpr int kMnuRestore = platform::Id(Form1Menu::MnuRestore);
-inline constexpr int kMnuIdle = platform::Id(Form1Menu::MnuIdle);
-inline constexpr int kMnuHigh = platform::Id(Form1Menu::MnuHigh);
-inline constexpr int kMnuRealtime = platform::Id(Form1Menu::MnuRealtime);
-inline constexpr int kMnuNormal = platform::Id(Form1Menu::MnuNormal);
-inline constexpr int kMnuAbout = platform::Id(Form1Menu::MnuAbout);
-
 const platform::FormDecl& Form1Decl();
 
 }  // namespace ui

@@ -15,22 +15,17 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/win32_menu.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
 #include "tests/e2e/driver/vantorix_app.h"
 #include "tests/e2e/driver/win.h"
-#include "ui/form1_layout.h"
 
 namespace e2e {
 namespace {
 
 // ---------------------------------------------------------------- commands
 
-// A menu command as the menu itself sends it.
-void PostMenu(HWND main, int menu) {
-  PostMessageA(main, WM_COMMAND, MAKEWPARAM(platform::win32::kMenuIdBase + menu, 0), 0);
-}
+using Entry = Vantorix::TasksEntry;
 
 void PostF5(HWND list) {
   // The message loop turns F5 into Refresh through the accelerator table,
@@ -420,7 +415,7 @@ std::vector<std::string> SpawnVictims(const Target& target, int first, int count
 // Terminate on the row with this title, answered Yes and then OK.
 bool TerminateRow(const Vantorix& app, const std::string& title) {
   if (!Select(app, app.RowOf(title))) return false;
-  PostMenu(app.Main(), ui::kMnuTerminate);
+  if (!app.ChooseTask(Entry::Terminate)) return false;
   auto question = WaitMessageBox(app.Pid(), 3000);
   if (!question || !AnswerMessageBox(question->hwnd, IDYES, 3000)) return false;
   auto result = WaitMessageBox(app.Pid(), 3000);
@@ -442,7 +437,6 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   Require("the system handle table can be read", HandleCount(GetCurrentProcessId()) > 0);
   Target target = Target::Launch("open Handles A;open Handles B");
   Vantorix app = Vantorix::Launch();
-  HWND main = app.Main();
   Require("target rows appear", app.WaitRow("Handles A", 5000));
   auto rowA = [&] { return app.RowOf("Handles A"); };
 
@@ -461,30 +455,24 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   CheckEq("1,000 rebuilds confirmed", rebuilds, 1000);
 
   int switched = 0, minimized = 0, restored = 0, prioritised = 0, refreshed = 0, terminated = 0;
-  const int priorityMenus[4] = {ui::kMnuIdle, ui::kMnuHigh, ui::kMnuRealtime, ui::kMnuNormal};
   const DWORD priorityClasses[4] = {IDLE_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, REALTIME_PRIORITY_CLASS,
                                     NORMAL_PRIORITY_CLASS};
   HWND windowA = TargetWindow(target, "Handles A");
   for (int i = 0; i < 100; ++i) {
     if (Select(app, rowA())) {
-      PostMenu(main, ui::kMnuSwitch);
-      if (WaitFast([&] { return GetForegroundWindow() == windowA || TopLevelZOrder().front() == windowA; }, 2000)) ++switched;
+      if (app.ChooseTask(Entry::Switch) && WaitFast([&] { return GetForegroundWindow() == windowA || TopLevelZOrder().front() == windowA; }, 2000)) ++switched;
     }
     Select(app, rowA());
-    PostMenu(main, ui::kMnuMinimize);
-    if (WaitFast([&] { return IsIconic(windowA) != FALSE; }, 2000)) ++minimized;
+    if (app.ChooseTask(Entry::Minimize) && WaitFast([&] { return IsIconic(windowA) != FALSE; }, 2000)) ++minimized;
     Select(app, rowA());
-    PostMenu(main, ui::kMnuRestore);
-    if (WaitFast([&] { return IsIconic(windowA) == FALSE; }, 2000)) ++restored;
+    if (app.ChooseTask(Entry::Restore) && WaitFast([&] { return IsIconic(windowA) == FALSE; }, 2000)) ++restored;
     if (Select(app, rowA())) {
-      PostMenu(main, priorityMenus[i % 4]);
       // The command ends with a rebuild, which clears the selection.
-      if (WaitFast([&] { return ListCurSel(app.List()) == -1 && FactsOf(target.Pid()).priorityClass == priorityClasses[i % 4]; }, 3000))
+      if (app.ChoosePriority(i % 4) && WaitFast([&] { return ListCurSel(app.List()) == -1 && FactsOf(target.Pid()).priorityClass == priorityClasses[i % 4]; }, 3000))
         ++prioritised;
     }
     if (Select(app, 0)) {
-      PostMenu(main, ui::kMnuRefresh);
-      if (WaitFast([&] { return ListCurSel(app.List()) == -1; }, 3000)) ++refreshed;
+      if (app.ChooseTask(Entry::Refresh) && WaitFast([&] { return ListCurSel(app.List()) == -1; }, 3000)) ++refreshed;
     }
   }
   DWORD t2 = GetTickCount();
@@ -542,7 +530,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   {  // The terminate question, answered Yes after a rebuild during it.
     const std::string what = "terminate question";
     Require(what + ": row selected", Select(app, app.RowOf("Reentry A")));
-    PostMenu(main, ui::kMnuTerminate);
+    Require(what + ": Tasks > Terminate Task chosen", app.ChooseTask(Entry::Terminate));
     auto box = WaitMessageBox(app.Pid(), 3000);
     Require(what + ": shows", box.has_value());
     Check(what + ": a paint while it is open rebuilds the list", Disturb(app, other));
@@ -586,7 +574,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   {  // "removed": a live victim, Yes.
     Victim v = spawn("Victim removed");
     Require("removed: row selected", Select(app, app.RowOf(v.title)));
-    PostMenu(main, ui::kMnuTerminate);
+    Require("removed: Tasks > Terminate Task chosen", app.ChooseTask(Entry::Terminate));
     Require("removed: question answered Yes", AnswerAny(app.Pid(), IDYES));
     resultBox("\"Specified Process has been removed\"", "Specified Process has been removed");
     HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, v.pid);
@@ -597,7 +585,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     Victim v = spawn("Victim gone");
     Require("can't close: row selected", Select(app, app.RowOf(v.title)));
     Require("can't close: victim ended by the driver", kill(v.pid));
-    PostMenu(main, ui::kMnuTerminate);
+    Require("can't close: Tasks > Terminate Task chosen", app.ChooseTask(Entry::Terminate));
     Require("can't close: question answered Yes", AnswerAny(app.Pid(), IDYES));
     resultBox("\"Vantorix Can't Close this App\"", "Vantorix Can't Close this App");
   }
@@ -605,7 +593,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     Victim v = spawn("Victim priority");
     Require("priority: row selected", Select(app, app.RowOf(v.title)));
     Require("priority: victim ended by the driver", kill(v.pid));
-    PostMenu(main, ui::kMnuHigh);
+    Require("priority: Tasks > Priority > High chosen", app.ChoosePriority(1));
     resultBox("\"Error setting priority\"", "Error setting priority");
   }
   {  // The launcher's message: About > System Info with no registry entries.
@@ -613,7 +601,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     bool entries = HasValue("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH") ||
                    HasValue("SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO");
     Require(what + ": the registry holds neither entry", !entries);
-    PostMenu(main, ui::kMnuAbout);
+    Require(what + ": Help > About chosen", app.ChooseAbout());
     HWND about = WaitTopLevel(app.Pid(), "", "About Vantorix", true, 3000);
     Require(what + ": About box shows", about != nullptr);
     HWND sysInfo = nullptr, ok = nullptr;
@@ -681,7 +669,7 @@ E2E_SCENARIO(StressExit, "stress.exit") {
     Vantorix app = Vantorix::Launch();
     Check(what + ": its tray icon shows", WaitFor([&] { return TrayIcons() == trays + 1; }, 2000));
     BoxWatch boxes(app.Pid());
-    PostMenu(app.Main(), ui::kMnuAbout);
+    Require(what + ": Help > About chosen", app.ChooseAbout());
     HWND about = WaitTopLevel(app.Pid(), "", "About Vantorix", true, 3000);
     Require(what + ": About box shows", about != nullptr);
     PostMessageA(app.Main(), WM_CLOSE, 0, 0);

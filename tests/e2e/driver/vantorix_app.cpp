@@ -155,6 +155,25 @@ bool Vantorix::ChooseMenu(const std::string& key, const std::vector<std::string>
   return WaitFor([&] { return Popups(pid).empty(); }, 3000);
 }
 
+namespace {
+
+std::string Downs(int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += "Down ";
+  return keys;
+}
+
+}  // namespace
+
+bool Vantorix::ChooseTask(TasksEntry entry) const {
+  return ChooseMenu("t", {Downs(static_cast<int>(entry)) + "Return"});
+}
+
+bool Vantorix::ChoosePriority(int index) const {
+  // Priority comes after Restore Task and opens its submenu on Right.
+  return ChooseMenu("t", {Downs(static_cast<int>(TasksEntry::Restore) + 1) + "Right", Downs(index) + "Return"});
+}
+
 bool Vantorix::ClickRow(int index) const { return ClickAt(ListRowPoint(list_, index), 1); }
 
 bool Vantorix::ExitByMenu(DWORD timeoutMs) {

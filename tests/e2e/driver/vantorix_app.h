@@ -62,6 +62,14 @@ class Vantorix {
   // have shown (step i waits for i + 1 pop-ups: a submenu is a second one);
   // true when every pop-up has gone afterwards.
   bool ChooseMenu(const std::string& key, const std::vector<std::string>& steps) const;
+  // Tasks > `entry` from the keyboard: Alt+T, Down from the first entry
+  // (highlighted as the menu opens) to this one, Enter.
+  enum class TasksEntry { Refresh, Terminate, Switch, Minimize, Restore };
+  bool ChooseTask(TasksEntry entry) const;
+  // Tasks > Priority > the entry at `index` (Idle 0, High 1, Realtime 2, Normal 3).
+  bool ChoosePriority(int index) const;
+  // Help > About (the menu's one entry).
+  bool ChooseAbout() const { return ChooseMenu("h", {"Return"}); }
   // A real left click on a row of lstApp.
   bool ClickRow(int index) const;
   // File > Exit from the keyboard; true when the process ended.
