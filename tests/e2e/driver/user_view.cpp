@@ -48,43 +48,6 @@ bool TypeKeys(const std::string& keys) {
   return RunUnix("xdotool key --delay 40 " + keys, 10000) == 0;
 }
 
-namespace {
-
-constexpr char kPointerRootSource[] = R"(#include <X11/Xlib.h>
-int main(void) {
-  Display* d = XOpenDisplay(NULL);
-  if (!d) return 1;
-  XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
-  XSync(d, False);
-  XCloseDisplay(d);
-  return 0;
-}
-)";
-
-bool WriteFileText(const std::string& winPath, const std::string& text) {
-  HANDLE f = CreateFileA(winPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  BOOL ok = WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(f);
-  return ok && written == text.size();
-}
-
-}  // namespace
-
-bool XFocusFollowsPointer() {
-  static std::string program;
-  if (program.empty()) {
-    std::string source = Opt().outDir + "/pointer_root.c", built = Opt().outDir + "/pointer_root";
-    if (!WriteFileText(WinPathOf(source), kPointerRootSource)) return false;
-    if (RunUnix("cc -O -o " + ShellQuote(built) + " " + ShellQuote(source) + " -lX11", 30000) != 0)
-      return false;
-    program = built;
-  }
-  return RunUnix(ShellQuote(program), 5000) == 0;
-}
-
 bool TypeKeysWithXFocus(HWND w, POINT pointer, const std::string& keys) {
   // Wine keeps each top-level window's X window id in this property.
   auto xid = reinterpret_cast<uintptr_t>(GetPropA(GetAncestor(w, GA_ROOT), "__wine_x11_whole_window"));

@@ -30,13 +30,6 @@ std::string Describe(HWND w);
 // Types keys (xdotool names) into whatever has the keyboard now; unlike
 // SendKeys it activates nothing first, so it shows where the keys go.
 bool TypeKeys(const std::string& keys);
-// Gives the X keyboard focus back to the pointer (PointerRoot), as in a
-// fresh X session with no window manager: keys then go to the X window
-// under the pointer, and Wine hands them to its foreground window. Wine
-// itself moves the X focus to one of its windows as windows come and go,
-// which would decide by an X event race where typed keys land; this
-// touches no Wine window. Built once (cc, libX11) into the out dir.
-bool XFocusFollowsPointer();
 // The X keyboard focus given to the X window of `w`'s top-level window, as
 // a window manager gives it on a click, then the pointer moved to `pointer`
 // and the keys typed, in one go. Wine leaves the X focus where it set it
