@@ -238,6 +238,8 @@ E2E_SCENARIO(DetailsBoxShortcuts, "keys.details_box") {
     CheckEq(what + " leaves the box's text alone", app.BoxText(box), before);
     if (q) Require(what + ": No answered", AnswerMessageBox(q->hwnd, IDNO, 3000));
     Check(what + ": the target still runs", target.Proc().Running());
+    // As after any box, the next keys come once the user has read it.
+    Require(what + ": the main window keeps the foreground", HoldsForeground(app.Main()));
   }
 
   // Ctrl+X with the box's whole text selected: a cut would put it on the
