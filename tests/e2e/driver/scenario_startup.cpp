@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/driver/framework.h"
+#include "tests/e2e/driver/user_view.h"
 #include "tests/e2e/driver/vantorix_app.h"
 #include "tests/e2e/driver/win.h"
 
@@ -108,73 +109,6 @@ bool PlaceProbe(const std::string& winPath) {
   DeleteFileA((winPath + ".started").c_str());
   return CopyFileA((ExeDir() + "\\sysinfo_probe.exe").c_str(), winPath.c_str(), FALSE) != FALSE;
 }
-
-// ---------------------------------------------------------------- registry
-
-// One registry value of HKLM as it was before the test, put back (or
-// removed again, with its key when the test made the key) when this goes
-// out of scope, whatever ended the scenario.
-class SavedValue {
- public:
-  SavedValue(const char* key, const char* value) : key_(key), value_(value) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &h) != ERROR_SUCCESS)
-      return;
-    keyExisted_ = true;
-    DWORD size = 0;
-    if (RegQueryValueExA(h, value, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-      data_.resize(size);
-      valueExisted_ = RegQueryValueExA(h, value, nullptr, &type_, data_.data(), &size) == ERROR_SUCCESS;
-      data_.resize(size);
-    }
-    RegCloseKey(h);
-  }
-  SavedValue(const SavedValue&) = delete;
-  SavedValue& operator=(const SavedValue&) = delete;
-  ~SavedValue() {
-    if (valueExisted_) {
-      HKEY h = nullptr;
-      if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
-                          nullptr, &h, nullptr) == ERROR_SUCCESS) {
-        RegSetValueExA(h, value_, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
-        RegCloseKey(h);
-      }
-      return;
-    }
-    Remove();
-    if (!keyExisted_) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key_);
-  }
-
-  // Sets the value to a string (stored with its NUL, as tools store it).
-  bool Set(const std::string& text) const {
-    HKEY h = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
-                        nullptr, &h, nullptr) != ERROR_SUCCESS)
-      return false;
-    LONG r = RegSetValueExA(h, value_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                            static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(h);
-    return r == ERROR_SUCCESS;
-  }
-  // Removes the value; true when it is absent afterwards.
-  bool Remove() const {
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_, 0, KEY_SET_VALUE | KEY_QUERY_VALUE | KEY_WOW64_32KEY,
-                      &h) != ERROR_SUCCESS)
-      return true;
-    RegDeleteValueA(h, value_);
-    bool gone = RegQueryValueExA(h, value_, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
-    RegCloseKey(h);
-    return gone;
-  }
-
- private:
-  const char* key_;
-  const char* value_;
-  bool keyExisted_ = false, valueExisted_ = false;
-  DWORD type_ = 0;
-  std::vector<BYTE> data_;
-};
 
 // ---------------------------------------------------------------- splash
 
@@ -361,8 +295,8 @@ void EndFromAbout(Vantorix& app, HWND about) {
 }
 
 E2E_SCENARIO(SysInfoFirstEntry, "startup.sysinfo_path_entry") {
-  SavedValue path(kMsinfoKey, "PATH");
-  SavedValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, "PATH");
+  SavedRegValue location(kLocationKey, "MSINFO");
   SysInfoSetup s = MakeProbes();
   Require("MSINFO\\PATH set", path.Set(s.firstProbe));
   // The second entry is there too and must not be used.
@@ -382,8 +316,8 @@ E2E_SCENARIO(SysInfoFirstEntry, "startup.sysinfo_path_entry") {
 }
 
 E2E_SCENARIO(SysInfoSecondEntry, "startup.sysinfo_location_entry") {
-  SavedValue path(kMsinfoKey, "PATH");
-  SavedValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, "PATH");
+  SavedRegValue location(kLocationKey, "MSINFO");
   SysInfoSetup s = MakeProbes();
   Require("MSINFO\\PATH removed", path.Remove());
   Require("Shared Tools Location\\MSINFO set", location.Set(s.folder));
@@ -399,8 +333,8 @@ E2E_SCENARIO(SysInfoSecondEntry, "startup.sysinfo_location_entry") {
 }
 
 E2E_SCENARIO(SysInfoNeither, "startup.sysinfo_unavailable") {
-  SavedValue path(kMsinfoKey, "PATH");
-  SavedValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, "PATH");
+  SavedRegValue location(kLocationKey, "MSINFO");
   SysInfoSetup s = MakeProbes();
   Require("MSINFO\\PATH removed", path.Remove());
   Require("Shared Tools Location\\MSINFO removed", location.Remove());
