@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
 #include "tests/e2e/driver/vantorix_app.h"
@@ -17,11 +19,7 @@
 namespace e2e {
 namespace {
 
-// Keys after "alt+t" that reach each entry of the Tasks menu; the menu
-// opens with its first entry, Refresh Task List, highlighted.
-constexpr char kMenuMinimize[] = "Down Down Down Return";
-constexpr char kMenuRestore[] = "Down Down Down Down Return";
-constexpr char kMenuPriority[] = "Down Down Down Down Down Right";
+using expected::TasksEntry;
 
 // ---------------------------------------------------------------- the bell
 // MessageBeep rings the X bell under Wine. A small X client, built here
@@ -52,23 +50,6 @@ int main(int argc, char** argv) {
   }
 }
 )";
-
-std::string WinPath(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-bool WriteText(const std::string& winPath, const std::string& text) {
-  HANDLE f = CreateFileA(winPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  BOOL ok = WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(f);
-  return ok && written == text.size();
-}
 
 int CountLines(const std::string& text, const std::string& line) {
   int n = 0;
@@ -119,17 +100,6 @@ std::string Join(const std::vector<std::string>& items) {
   return out;
 }
 
-// Tasks, then `keys` inside the menu.
-bool TasksMenu(const Vantorix& app, const std::string& keys) { return app.ChooseMenu("t", {keys}); }
-
-// The Priority submenu's entry at `index` (Idle 0, High 1, Realtime 2, Normal 3),
-// typed once the submenu has popped up beside the Tasks menu.
-bool PriorityMenu(const Vantorix& app, int index) {
-  std::string keys;
-  for (int i = 0; i < index; ++i) keys += "Down ";
-  return app.ChooseMenu("t", {kMenuPriority, keys + "Return"});
-}
-
 // Selects the row with this title by a real click; Require on failure.
 int SelectRow(const Vantorix& app, const std::string& title) {
   Require("row \"" + title + "\" listed", app.WaitRow(title, 5000), Join(app.Titles()));
@@ -163,15 +133,11 @@ bool DefaultButton(HWND box, int id) {
   return b && (GetWindowLongA(b, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
 }
 
-constexpr char kQuestion[] =
-    "Terminating a process in this manner\rMay cause windows to become unstable\r"
-    "Are you sure you want to do this";
-
 // The terminate question: text, caption, buttons, default, icon.
 void CheckQuestion(const MessageBoxInfo& q) {
-  CheckEq("the question's text is the three lines joined by CR alone", q.text, std::string(kQuestion));
+  CheckEq("the question's text is the three lines joined by CR alone", q.text, std::string(expected::kTerminateQuestion));
   Check("the question holds no line feed", q.text.find('\n') == std::string::npos);
-  CheckEq("the question's caption", q.caption, std::string("Vantorix"));
+  CheckEq("the question's caption", q.caption, std::string(expected::kMainTitle));
   Check("the question has Yes and No", q.buttons == std::vector<int>{IDYES, IDNO});
   Check("No is the default button", DefaultButton(q.hwnd, IDNO) && !DefaultButton(q.hwnd, IDYES));
   Check("the question shows an icon", GetDlgItem(q.hwnd, 0x440) != nullptr);
@@ -197,8 +163,8 @@ E2E_SCENARIO(TerminateYes, "commands.terminate_yes") {
         code ? "exit code " + std::to_string(*code) : "no exit code");
   auto done = WaitMessageBox(app.Pid(), 5000);
   Require("a result message appears", done.has_value());
-  CheckEq("the result message", done->text, std::string("Specified Process has been removed"));
-  CheckEq("its caption", done->caption, std::string("Vantorix"));
+  CheckEq("the result message", done->text, std::string(expected::kRemoved));
+  CheckEq("its caption", done->caption, std::string(expected::kMainTitle));
   Check("it has one OK button", done->buttons == std::vector<int>{IDOK});
   Require("OK answered", AnswerMessageBox(done->hwnd, IDOK, 3000));
   Check("the rebuilt list no longer shows the target",
@@ -231,23 +197,15 @@ E2E_SCENARIO(PriorityByMenu, "commands.priority_menu") {
   Target target = Target::Launch();
   Require("target window", target.Open("E2E Priority") != nullptr);
   Vantorix app = Vantorix::Launch();
-  struct Case {
-    const char* name;
-    int index;
-    DWORD cls;
-  };
   // Submenu order; Normal last, so it is seen to change from Realtime.
-  const Case cases[] = {{"Idle", 0, IDLE_PRIORITY_CLASS},
-                        {"High", 1, HIGH_PRIORITY_CLASS},
-                        {"Realtime", 2, REALTIME_PRIORITY_CLASS},
-                        {"Normal", 3, NORMAL_PRIORITY_CLASS}};
-  for (const Case& c : cases) {
+  for (int index = 0; index < static_cast<int>(std::size(expected::kPriorities)); ++index) {
+    const expected::PriorityEntry& c = expected::kPriorities[index];
     SelectRow(app, "E2E Priority");
     std::string what = std::string("Tasks > Priority > ") + c.name;
-    Check(what + " chosen from the keyboard", PriorityMenu(app, c.index));
-    bool set = WaitFor([&] { return PriorityOf(target.Pid()) == c.cls; }, 3000);
+    Check(what + " chosen from the keyboard", app.ChoosePriority(index));
+    bool set = WaitFor([&] { return PriorityOf(target.Pid()) == c.priorityClass; }, 3000);
     Check(what + " leaves the target " + c.name, set,
-          "GetPriorityClass " + Hex(PriorityOf(target.Pid())) + ", expected " + Hex(c.cls));
+          "GetPriorityClass " + Hex(PriorityOf(target.Pid())) + ", expected " + Hex(c.priorityClass));
     auto box = WaitMessageBox(app.Pid(), 300);
     Check(what + " shows no message", !box, box ? box->text : std::string());
     if (box) AnswerMessageBox(box->hwnd, IDOK, 3000);
@@ -273,7 +231,7 @@ E2E_SCENARIO(WindowCommands, "commands.switch_minimize_restore") {
   Check("A is not minimized", !IsIconic(a));
 
   SelectRow(app, "E2E Window A");
-  Check("Tasks > Minimize Task chosen", TasksMenu(app, kMenuMinimize));
+  Check("Tasks > Minimize Task chosen", app.ChooseTask(TasksEntry::Minimize));
   Check("Minimize Task minimizes A", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
   Check("A still exists (minimized, not closed)", IsWindow(a) != FALSE);
 
@@ -282,7 +240,7 @@ E2E_SCENARIO(WindowCommands, "commands.switch_minimize_restore") {
   Require("A is minimized before Restore Task", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
   RaiseQuietly(b);
   SelectRow(app, "E2E Window A");
-  Check("Tasks > Restore Task chosen", TasksMenu(app, kMenuRestore));
+  Check("Tasks > Restore Task chosen", app.ChooseTask(TasksEntry::Restore));
   Check("Restore Task brings A back", WaitFor([&] { return !IsIconic(a); }, 3000));
   Check("Restore Task raises A above B", WaitFor([&] { return Above(a, b); }, 3000));
   CheckEq("the window commands rebuild nothing: the row stays selected", ListCurSel(app.List()),
@@ -343,9 +301,9 @@ E2E_SCENARIO(NoSelectionBeeps, "commands.no_selection_beeps") {
   const Case cases[] = {
       {"Del (Terminate Task)", [](const Vantorix& v) { return v.Keys("Delete"); }},
       {"Ctrl+M (Switch to Task)", [](const Vantorix& v) { return v.Keys("ctrl+m"); }},
-      {"Tasks > Minimize Task", [](const Vantorix& v) { return TasksMenu(v, kMenuMinimize); }},
-      {"Tasks > Restore Task", [](const Vantorix& v) { return TasksMenu(v, kMenuRestore); }},
-      {"Tasks > Priority > High", [](const Vantorix& v) { return PriorityMenu(v, 1); }},
+      {"Tasks > Minimize Task", [](const Vantorix& v) { return v.ChooseTask(TasksEntry::Minimize); }},
+      {"Tasks > Restore Task", [](const Vantorix& v) { return v.ChooseTask(TasksEntry::Restore); }},
+      {"Tasks > Priority > High", [](const Vantorix& v) { return v.ChoosePriority(expected::kPriorityHigh); }},
       {"Enter in the list", [](const Vantorix& v) { return v.Keys("Return"); }},
   };
   for (const Case& c : cases) {
@@ -356,7 +314,8 @@ E2E_SCENARIO(NoSelectionBeeps, "commands.no_selection_beeps") {
     int before = bells.Bells();
     Check(std::string(c.name) + " typed", c.run(app));
     WaitFor([&] { return bells.Bells() > before; }, 1500);
-    WaitFor([] { return false; }, 300);  // room for a second bell to show
+    // Room for a second bell to show.
+    WaitFor([&] { return bells.Bells() > before + 1; }, 300);
     CheckEq(std::string(c.name) + " beeps once", bells.Bells() - before, 1);
     auto box = WaitMessageBox(app.Pid(), 300);
     Check(std::string(c.name) + " shows no message box", !box, box ? box->text : std::string());

@@ -23,78 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
+#include "tests/e2e/driver/user_view.h"
 #include "tests/e2e/driver/vantorix_app.h"
 #include "tests/e2e/driver/win.h"
 
 namespace e2e {
 namespace {
 
-// ---------------------------------------------------------------- what the windows declare
-
-struct Place {
-  int left, top, width, height;  // twips, from the parent's client corner
-};
-
-struct FontFace {
-  const char* face;
-  double points;
-  bool bold;
-};
-constexpr FontFace kFormFont = {"MS Sans Serif", 8.0, false};  // every form's default
-constexpr FontFace kSplashVersionFont = {"Arial", 12.0, true};
-constexpr FontFace kSplashLineFont = {"Arial", 8.25, false};
-
-// A label or a button and its caption.
-struct Caption {
-  const char* text;   // the whole caption, or its start when `prefix`
-  bool prefix;
-  bool sizedToText;   // grows to its text from a fixed right edge and top
-  const FontFace* font;
-  Place place;
-};
-
-constexpr Caption kMainLabels[] = {
-    {"Current Tasks", false, false, &kFormFont, {120, 120, 2535, 255}},
-    {"Task Information", false, false, &kFormFont, {2880, 120, 1695, 255}},
-    {"Window HWND", false, false, &kFormFont, {2880, 600, 1215, 255}},
-    {"Pid", false, false, &kFormFont, {4200, 600, 735, 255}},
-    {"Priority", false, false, &kFormFont, {2880, 1320, 1455, 255}},
-    {"Extended Information", false, false, &kFormFont, {2880, 2280, 1575, 255}},
-    {"Parent PID: ", false, false, &kFormFont, {2880, 2640, 1095, 255}},
-    {"Heap ID: ", false, false, &kFormFont, {2880, 3000, 1095, 255}},
-    {"Module ID:", false, false, &kFormFont, {2880, 3360, 975, 255}},
-    {"Base Priority:", false, false, &kFormFont, {2880, 3720, 1095, 255}},
-    {"Number of Threads", false, false, &kFormFont, {2880, 4080, 1455, 255}},
-    {"Full path to task:", false, false, &kFormFont, {120, 4440, 1575, 255}},
-};
-
-// The splash: a frame over nearly all of it; the logo (stretched to its
-// box) and the labels lie in the frame.
-constexpr Place kSplashClient = {0, 0, 7380, 4245};
-constexpr Place kSplashFrame = {120, 120, 7200, 4050};
-constexpr Place kSplashLogo = {120, 120, 6735, 2865};
-constexpr Caption kSplashLabels[] = {
-    {"Version: ", true, true, &kSplashVersionFont, {4395, 3060, 2490, 285}},
-    {"All rights reserved.", false, false, &kSplashLineFont, {4560, 3420, 2415, 255}},
-    {"Tallowmere Software Guild", false, false, &kSplashLineFont, {4560, 3630, 2415, 255}},
-};
-
-// The About box: its client corner on the screen and its size, the icon
-// (a box sized to its 32 x 32 picture), two labels and two buttons.
-constexpr char kAboutTitle[] = "About Vantorix";
-constexpr Place kAboutClient = {3105, 2970, 5730, 3555};
-constexpr Place kAboutIcon = {240, 240, 540, 540};
-constexpr int kIconPixels = 32;
-constexpr Caption kAboutLabels[] = {
-    {"Vantorix", false, false, &kFormFont, {1080, 240, 3885, 480}},
-    {"Version ", true, false, &kFormFont, {1050, 780, 3885, 225}},
-};
-constexpr Caption kAboutButtons[] = {
-    {"OK", false, false, &kFormFont, {4245, 2625, 1260, 345}},
-    {"&System Info...", false, false, &kFormFont, {4260, 3075, 1245, 345}},
-};
+using namespace expected;
 
 // One row per screen density. Each saves its screenshots to the out dir;
 // at 144 DPI also main_window_144dpi.png, with a row selected.
@@ -113,11 +52,6 @@ constexpr Density kDensities[] = {
 constexpr double kTolerancePx = 1.0;
 
 // ---------------------------------------------------------------- small helpers
-
-std::string RectText(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
-}
 
 std::string Num(double v) {
   char text[32];
@@ -160,13 +94,6 @@ bool Inside(const RECT& inner, const RECT& outer) {
 }
 
 RECT Desktop() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
-
-std::string WinPath(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
 
 // ---------------------------------------------------------------- LogPixels
 
@@ -219,22 +146,13 @@ class ScreenDensity {
 
 // ---------------------------------------------------------------- the screen's pixels
 
-// A rectangle of the screen as X shows it (ImageMagick's import of the root
-// window, written as a 24-bit BMP that this driver reads itself).
+// A rectangle of the screen as X shows it, read by its screen points.
 class ScreenPixels {
  public:
   static ScreenPixels Grab(const std::string& name, RECT screen) {
     ScreenPixels px;
     px.origin_ = {screen.left, screen.top};
-    std::string path = Opt().outDir + "/" + name + ".bmp";
-    char crop[96];
-    std::snprintf(crop, sizeof crop, "%ldx%ld+%ld+%ld", screen.right - screen.left,
-                  screen.bottom - screen.top, screen.left, screen.top);
-    if (RunUnix("import -window root -crop " + std::string(crop) + " +repage -type TrueColor " +
-                    ShellQuote("bmp3:" + path),
-                15000) != 0)
-      return px;
-    px.Parse(ReadText(WinPath(path)));
+    px.pixels_ = e2e::Grab(name, screen);
     return px;
   }
 
@@ -244,60 +162,32 @@ class ScreenPixels {
   static ScreenPixels Settled(const std::string& name, RECT screen, HANDLE process) {
     WaitForInputIdle(process, 3000);
     ScreenPixels last = Grab(name, screen);
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < 3000) {
-      ScreenPixels next = Grab(name, screen);
-      if (next.Ok() && next.pixels_ == last.pixels_ && !next.Plain()) return next;
-      last = std::move(next);
-    }
+    WaitFor(
+        [&] {
+          ScreenPixels next = Grab(name, screen);
+          bool settled = next.Ok() && next.pixels_.rgb == last.pixels_.rgb && !next.Plain();
+          last = std::move(next);
+          return settled;
+        },
+        3000, 1);
     return last;
   }
 
-  bool Ok() const { return width_ > 0 && height_ > 0; }
+  bool Ok() const { return !pixels_.Empty(); }
   bool Plain() const {
-    return std::all_of(pixels_.begin(), pixels_.end(), [&](COLORREF c) { return c == pixels_.front(); });
+    const std::string& rgb = pixels_.rgb;
+    for (size_t i = 3; i + 2 < rgb.size(); i += 3)
+      if (rgb.compare(i, 3, rgb, 0, 3) != 0) return false;
+    return true;
   }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return pixels_.width; }
+  int Height() const { return pixels_.height; }
   // The colour at a screen point; CLR_INVALID outside the grab.
-  COLORREF At(int screenX, int screenY) const {
-    int x = screenX - origin_.x, y = screenY - origin_.y;
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
-    return pixels_[static_cast<size_t>(y) * width_ + x];
-  }
+  COLORREF At(int screenX, int screenY) const { return pixels_.Color(screenX - origin_.x, screenY - origin_.y); }
 
  private:
-  static uint32_t U32(const std::string& b, size_t at) {
-    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-           static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-  }
-  void Parse(const std::string& b) {
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return;
-    uint32_t offset = U32(b, 10);
-    int w = static_cast<int>(U32(b, 18));
-    int h = static_cast<int>(U32(b, 22));
-    int bits = static_cast<uint8_t>(b[28]) | static_cast<uint8_t>(b[29]) << 8;
-    if (w <= 0 || h == 0 || (bits != 24 && bits != 32)) return;
-    bool bottomUp = h > 0;
-    h = std::abs(h);
-    size_t stride = (static_cast<size_t>(w) * (bits / 8) + 3) & ~size_t{3};
-    if (b.size() < offset + stride * h) return;
-    pixels_.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-      size_t row = offset + stride * static_cast<size_t>(bottomUp ? h - 1 - y : y);
-      for (int x = 0; x < w; ++x) {
-        size_t p = row + static_cast<size_t>(x) * (bits / 8);
-        pixels_[static_cast<size_t>(y) * w + x] =
-            RGB(static_cast<uint8_t>(b[p + 2]), static_cast<uint8_t>(b[p + 1]), static_cast<uint8_t>(b[p]));
-      }
-    }
-    width_ = w;
-    height_ = h;
-  }
-
   POINT origin_{};
-  int width_ = 0, height_ = 0;
-  std::vector<COLORREF> pixels_;
+  Pixels pixels_;
 };
 
 int ColourDistance(COLORREF a, COLORREF b) {
@@ -454,16 +344,16 @@ void CheckCaptions(const std::string& where, HWND parent, const Caption* table, 
   }
 }
 
-// The edit boxes and the list: each at its place (kForm1Controls).
+// The edit boxes and the list: each at its place.
 void CheckMainControls(HWND main, int dpi) {
-  for (const auto& c : kForm1Controls) {
-    Place p = {c.left, c.top, c.width, c.height};
+  for (const auto& c : kMainControls) {
+    const Place& p = c.place;
     HWND found = nullptr;
     RECT nearest = {};
     for (HWND child : ChildrenOf(main, c.windowClass)) {
       RECT r = RectInParent(child);
       if (AtPlace(r, p, dpi)) found = child;
-      if (std::abs(r.top - Px(c.top, dpi)) <= 2 && std::abs(r.left - Px(c.left, dpi)) <= 2) nearest = r;
+      if (std::abs(r.top - Px(p.top, dpi)) <= 2 && std::abs(r.left - Px(p.left, dpi)) <= 2) nearest = r;
     }
     Check(std::string(c.name) + " at its place", found != nullptr,
           std::string(c.windowClass) + " expected at " + ExpectedText(p, dpi) +
@@ -655,18 +545,6 @@ void CheckIcon(HWND about, const ScreenPixels& px, int dpi) {
 
 // ---------------------------------------------------------------- the windows
 
-HWND VisibleSplash(DWORD pid) {
-  for (HWND w : FindTopLevel(pid, "", "", true))
-    if ((GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return w;
-  return nullptr;
-}
-
-HWND VisibleMain(DWORD pid) {
-  for (HWND w : FindTopLevel(pid, "", "Vantorix", true))
-    if (!ChildrenOf(w, "ListBox").empty()) return w;
-  return nullptr;
-}
-
 void CheckSplash(HWND splash, HANDLE process, int dpi) {
   CheckClient("the splash", splash, kSplashClient, false, dpi);
   RECT window = {};
@@ -691,8 +569,7 @@ void CheckSplash(HWND splash, HANDLE process, int dpi) {
 }
 
 void CheckMain(HWND main, HANDLE process, int dpi) {
-  CheckClient("the main window", main,
-              {kForm1ClientLeft, kForm1ClientTop, kForm1ClientWidth, kForm1ClientHeight}, true, dpi);
+  CheckClient("the main window", main, kMainClient, true, dpi);
   CheckMainControls(main, dpi);
   RECT window = {};
   GetWindowRect(main, &window);
@@ -701,16 +578,10 @@ void CheckMain(HWND main, HANDLE process, int dpi) {
   CheckCaptions("main window", main, kMainLabels, std::size(kMainLabels), px, dpi, false);
 }
 
-HWND OpenAbout(HWND main, DWORD pid) {
-  if (!SendKeys(main, "alt+h")) return nullptr;
-  if (!WaitTopLevel(pid, "#32768", "", true, 3000)) return nullptr;
-  RunUnix("xdotool key Return", 5000);
-  return WaitTopLevel(pid, "", kAboutTitle, true, 3000);
-}
-
-void CheckAbout(HWND main, const Process& app, int dpi) {
-  HANDLE process = app.Handle();
-  HWND about = OpenAbout(main, app.Pid());
+void CheckAbout(Vantorix& app, int dpi) {
+  HWND main = app.Main();
+  HANDLE process = app.Proc().Handle();
+  HWND about = app.OpenAbout();
   if (!Check("Help > About opens the About box", about != nullptr)) return;
   CheckClient("the About box", about, kAboutClient, true, dpi);
   RECT window = {};
@@ -728,11 +599,6 @@ void CheckAbout(HWND main, const Process& app, int dpi) {
 // The tray icon's messages reach the window as WM_MOUSEMOVE whose x is the
 // mouse message, as the shell sends them; the program reads that x in twips
 // and must divide by this screen's twips per pixel to get it back.
-void TrayMessage(HWND main, int mouseMessage) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(main, WM_MOUSEMOVE, 0, MAKELPARAM(mouseMessage, 0), SMTO_ABORTIFHUNG, 5000, &result);
-}
-
 void CheckTray(HWND main, int dpi) {
   PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   if (!Check("minimizing sends the window to the tray", WaitFor([&] { return !IsWindowVisible(main); }, 3000)))
@@ -746,7 +612,7 @@ void CheckTray(HWND main, int dpi) {
   RECT client = {};
   GetClientRect(main, &client);
   Check("it comes back at its size",
-        Near(client.right, Px(kForm1ClientWidth, dpi)) && Near(client.bottom, Px(kForm1ClientHeight, dpi)),
+        Near(client.right, Px(kMainClient.width, dpi)) && Near(client.bottom, Px(kMainClient.height, dpi)),
         std::to_string(client.right) + "x" + std::to_string(client.bottom));
 }
 
@@ -761,30 +627,12 @@ void RunDensity(const Density& row) {
   Target target = Target::Launch();
   target.Open("E2E Scaling");
 
-  Require("vantorix.exe exists", GetFileAttributesA(Opt().exe.c_str()) != INVALID_FILE_ATTRIBUTES,
-          "not built: " + Opt().exe);
-  std::string error;
-  Process app = Process::Start(Opt().exe, "", &error);
-  Require("vantorix.exe starts", bool(app), error);
-  DWORD pid = app.Pid();
-
   // The splash closes by itself after 3 s: measured at once.
-  HWND splash = nullptr;
-  WaitFor([&] { return (splash = VisibleSplash(pid)) != nullptr; }, 10000);
-  Require("the splash appears", splash != nullptr);
-  CheckSplash(splash, app.Handle(), dpi);
-
-  HWND main = nullptr;
-  WaitFor(
-      [&] {
-        if ((main = VisibleMain(pid)) != nullptr) return true;
-        if (HWND s = VisibleSplash(pid)) PostMessageA(s, WM_CHAR, 'q', 1);
-        return !app.Running();
-      },
-      10000);
-  Require("the main window appears", main != nullptr);
-  HWND list = ChildrenOf(main, "ListBox").front();
-  CheckMain(main, app.Handle(), dpi);
+  SplashStart started = StartToSplash();
+  CheckSplash(started.splash, started.process.Handle(), dpi);
+  Vantorix app = Vantorix::Attach(std::move(started.process));
+  HWND main = app.Main(), list = app.List();
+  CheckMain(main, app.Proc().Handle(), dpi);
 
   if (dpi == 144) {
     // The picture for docs/: a row selected, so the details are filled.
@@ -800,13 +648,13 @@ void RunDensity(const Density& row) {
     if (Check("screenshot of the main window at 144 DPI saved", !shot.empty())) Note("saved " + shot);
   }
 
-  CheckAbout(main, app, dpi);
+  CheckAbout(app, dpi);
   CheckTray(main, dpi);
   // Closing the window ends the program as File > Exit does. (Keys typed
   // after a restore from the tray are lost under Wine at every density, so
   // the end is asked for by the close, not by Ctrl+X.)
   PostMessageA(main, WM_CLOSE, 0, 0);
-  Check("closing the main window ends the program", app.WaitEnd(5000));
+  Check("closing the main window ends the program", app.Proc().WaitEnd(5000));
 }
 
 template <size_t Row>

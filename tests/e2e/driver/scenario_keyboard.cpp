@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
 #include "tests/e2e/driver/user_view.h"
@@ -37,33 +38,7 @@ bool HoldsForeground(HWND w) {
 }
 
 
-constexpr char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
-constexpr char kUnavailable[] = "System Information Is Unavailable At This Time";
-
-// About box places, twips from its client corner.
-constexpr int kPicIconLeft = 240, kPicIconTop = 240;
-
-std::string WinPath(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-bool Exists(const std::string& winPath) {
-  return GetFileAttributesA(winPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The probe helper copied to `winPath`, its old report removed.
-bool PlaceProbe(const std::string& winPath) {
-  std::string exe = Opt().exe;
-  std::string dir = exe.substr(0, exe.find_last_of("\\/"));
-  std::string folder = winPath.substr(0, winPath.find_last_of('\\'));
-  CreateDirectoryA(folder.c_str(), nullptr);
-  DeleteFileA((winPath + ".started").c_str());
-  return CopyFileA((dir + "\\sysinfo_probe.exe").c_str(), winPath.c_str(), FALSE) != FALSE;
-}
+using namespace expected;
 
 // Name of a control of the About box or the main window for the details.
 std::string FocusName(HWND focus, const std::vector<std::pair<std::string, HWND>>& known) {
@@ -79,15 +54,8 @@ E2E_SCENARIO(SplashKeys, "keys.splash_keys") {
   const char* const keys[] = {"Escape", "BackSpace", "space"};
   for (const char* key : keys) {
     const std::string what = key;
-    Require("vantorix.exe exists", Exists(Opt().exe));
-    std::string error;
-    Process process = Process::Start(Opt().exe, "", &error);
-    Require("vantorix.exe starts", bool(process), error);
+    auto [process, splash, seenAt] = StartToSplash();
     DWORD pid = process.Pid();
-    HWND splash = nullptr;
-    WaitFor([&] { return (splash = VisibleSplashOf(pid)) != nullptr; }, 10000);
-    DWORD seenAt = GetTickCount();
-    Require(what + ": the splash appears", splash != nullptr);
     Require(what + " typed at the splash", SendKeys(splash, key));
     DWORD typedAt = GetTickCount();
     HWND main = nullptr;
@@ -107,19 +75,19 @@ E2E_SCENARIO(SplashKeys, "keys.splash_keys") {
 // ---------------------------------------------------------------- About
 
 E2E_SCENARIO(AboutKeyboard, "keys.about") {
-  SavedRegValue path(kMsinfoKey, "PATH");
-  SavedRegValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, kMsinfoValue);
+  SavedRegValue location(kLocationKey, kLocationValue);
   std::string probe = WinPath(Opt().outDir) + "\\keys probe\\sysinfo.exe";
   Require("probe helper copied", PlaceProbe(probe), probe);
   Require("MSINFO\\PATH names the probe", path.Set(probe));
   Require("Shared Tools Location\\MSINFO removed", location.Remove());
 
   Vantorix app = Vantorix::Launch();
-  HWND about = OpenAboutByKeys(app);
+  HWND about = app.OpenAbout();
   Require("the About box opens", about != nullptr);
-  HWND ok = ChildWithText(about, "OK");
-  HWND sysInfo = ChildWithText(about, "&System Info...");
-  HWND icon = ChildAtTwips(about, kPicIconLeft, kPicIconTop);
+  HWND ok = ChildWithText(about, kAboutOk.text);
+  HWND sysInfo = ChildWithText(about, kAboutSysInfo.text);
+  HWND icon = ChildAtTwips(about, kAboutIcon.left, kAboutIcon.top);
   Require("OK, System Info and the icon found", ok && sysInfo && icon);
   const std::vector<std::pair<std::string, HWND>> known = {
       {"cmdOK", ok}, {"picIcon", icon}, {"cmdSysInfo", sysInfo}};
@@ -156,7 +124,7 @@ E2E_SCENARIO(AboutKeyboard, "keys.about") {
     Require(std::string(c.name) + ": the keyboard starts on OK", toOk(), FocusName(focus(), known));
     Require(std::string(c.name) + " typed", SendKeys(about, c.keys));
     Check(std::string(c.name) + " starts the System Information program",
-          WaitFor([&] { return Exists(probe + ".started"); }, 8000));
+          WaitFor([&] { return FileExists(probe + ".started"); }, 8000));
     auto box = WaitMessageBox(app.Pid(), 300);
     Check(std::string(c.name) + ": no message box", !box, box ? box->text : std::string());
     if (box) AnswerMessageBox(box->hwnd, IDOK, 3000);
@@ -180,7 +148,7 @@ E2E_SCENARIO(AboutKeyboard, "keys.about") {
 E2E_SCENARIO(MainTabOrder, "keys.main_tab_order") {
   Vantorix app = Vantorix::Launch();
   std::vector<std::pair<std::string, HWND>> known;
-  for (const auto& c : kForm1Controls) {
+  for (const auto& c : kMainControls) {
     HWND h = std::string(c.name) == "lstApp" ? app.List() : app.Box(c.name);
     Require(std::string(c.name) + " found at its place", h != nullptr);
     known.emplace_back(c.name, h);
@@ -274,16 +242,16 @@ bool ClickButton(const MessageBoxInfo& box, int id) {
 }
 
 E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
-  SavedRegValue path(kMsinfoKey, "PATH");
-  SavedRegValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, kMsinfoValue);
+  SavedRegValue location(kLocationKey, kLocationValue);
   Require("MSINFO\\PATH removed", path.Remove());
   Require("Shared Tools Location\\MSINFO removed", location.Remove());
 
   Vantorix app = Vantorix::Launch();
   DWORD pid = app.Pid();
-  HWND about = OpenAboutByKeys(app);
+  HWND about = app.OpenAbout();
   Require("the About box opens", about != nullptr);
-  HWND sysInfo = ChildWithText(about, "&System Info...");
+  HWND sysInfo = ChildWithText(about, kAboutSysInfo.text);
   Require("System Info found", sysInfo != nullptr);
   // A bare spot of the About box (left of the buttons, below the rule):
   // keys typed with the pointer there reach Wine through the About box.
@@ -302,10 +270,10 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
       {"Esc", "Escape", Expect::AboutCloses},
   };
   for (const Case& c : cases) {
-    const std::string what = std::string("after OK on \"") + kUnavailable + "\", " + c.name;
+    const std::string what = std::string("after OK on \"") + kSysInfoUnavailable + "\", " + c.name;
     Require(what + ": System Info clicked", ClickAt(CentreOf(sysInfo), 1));
     auto box = WaitMessageBox(pid, 5000);
-    Require(what + ": the message appears", box && box->text == kUnavailable,
+    Require(what + ": the message appears", box && box->text == kSysInfoUnavailable,
             box ? box->text : std::string("no box"));
     Require(what + ": OK clicked", ClickButton(*box, IDOK));
     Check(what + ": the About box is active again",

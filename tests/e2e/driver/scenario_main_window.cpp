@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
+#include "tests/e2e/driver/user_view.h"
 #include "tests/e2e/driver/target_client.h"
 #include "tests/e2e/driver/vantorix_app.h"
 #include "tests/e2e/driver/win.h"
@@ -15,34 +17,26 @@
 namespace e2e {
 namespace {
 
-std::string RectText(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
-}
-
-RECT PixelRect(int left, int top, int width, int height) {
-  return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(left) + TwipsToPixels(width),
-          TwipsToPixels(top) + TwipsToPixels(height)};
+RECT PixelRect(const expected::Place& p) {
+  return {TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.left) + TwipsToPixels(p.width),
+          TwipsToPixels(p.top) + TwipsToPixels(p.height)};
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// The name the program shows for a priority class: its menu entry's.
 const char* PriorityName(DWORD priorityClass) {
-  switch (priorityClass) {
-    case NORMAL_PRIORITY_CLASS: return "Normal";
-    case IDLE_PRIORITY_CLASS: return "Idle";
-    case HIGH_PRIORITY_CLASS: return "High";
-    case REALTIME_PRIORITY_CLASS: return "Realtime";
-    default: return "";
-  }
+  for (const auto& p : expected::kPriorities)
+    if (p.priorityClass == priorityClass) return p.name;
+  return "";
 }
 
 // The nine boxes' texts, to see that a rebuild leaves them as they were.
 std::string PanelText(const Vantorix& app) {
   std::string all;
-  for (const auto& c : kForm1Controls)
+  for (const auto& c : expected::kMainControls)
     if (std::string(c.windowClass) == "Edit") all += std::string(c.name) + "=[" + app.BoxText(c.name) + "] ";
   return all;
 }
@@ -57,39 +51,24 @@ bool TrayIconPresent(HWND owner) {
   return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
-// No visible, non-topmost window lies above `hwnd` in the z-order.
-bool OnTop(HWND hwnd) {
-  for (HWND w : TopLevelZOrder()) {
-    if (w == hwnd) return true;
-    if (IsWindowVisible(w) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
-  }
-  return false;
-}
-
-void TrayMessage(HWND main, int mouseMessage) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(main, WM_MOUSEMOVE, 0, MAKELPARAM(mouseMessage, 0), SMTO_ABORTIFHUNG, 5000,
-                      &result);
-}
-
 E2E_SCENARIO(Layout, "main_window.layout") {
   Vantorix app = Vantorix::Launch();
   RECT client = {};
   GetClientRect(app.Main(), &client);
   CheckEq("client area in pixels", RectText(client),
-          RectText(PixelRect(0, 0, kForm1ClientWidth, kForm1ClientHeight)));
+          RectText(PixelRect({0, 0, expected::kMainClient.width, expected::kMainClient.height})));
   RECT onScreen = ClientRectOnScreen(app.Main());
   CheckEq("client area's corner on the screen",
           std::to_string(onScreen.left) + "," + std::to_string(onScreen.top),
-          std::to_string(TwipsToPixels(kForm1ClientLeft)) + "," +
-              std::to_string(TwipsToPixels(kForm1ClientTop)));
-  for (const auto& c : kForm1Controls) {
-    RECT expected = PixelRect(c.left, c.top, c.width, c.height);
+          std::to_string(TwipsToPixels(expected::kMainClient.left)) + "," +
+              std::to_string(TwipsToPixels(expected::kMainClient.top)));
+  for (const auto& c : expected::kMainControls) {
+    RECT want = PixelRect(c.place);
     HWND found = nullptr;
     for (HWND child : ChildrenOf(app.Main(), c.windowClass))
-      if (SameRect(RectInParent(child), expected)) found = child;
+      if (SameRect(RectInParent(child), want)) found = child;
     Check(std::string(c.name) + " at its place in pixels", found != nullptr,
-          std::string(c.windowClass) + " expected at " + RectText(expected));
+          std::string(c.windowClass) + " expected at " + RectText(want));
   }
   LONG style = GetWindowLongA(app.Main(), GWL_STYLE);
   Check("minimize box, no maximize box, no sizing frame",

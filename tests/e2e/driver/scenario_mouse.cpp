@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
 #include "tests/e2e/driver/user_view.h"
@@ -18,13 +19,6 @@ namespace e2e {
 namespace {
 
 std::string PointText(POINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-
-std::string RectText(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
-}
-
-std::vector<HWND> Popups(DWORD pid) { return FindTopLevel(pid, "#32768", "", true); }
 
 // Closes whatever menus are open (Escape for each level).
 void CloseMenus(DWORD pid) {
@@ -246,20 +240,6 @@ E2E_SCENARIO(PopupRightButton, "mouse.popup_right_button") {
 // the program sees what the shell passes on for its record, not a message
 // made up by this driver.
 
-std::vector<HWND> TrayIconWindows() {
-  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
-  return tray ? ChildrenOf(tray, "") : std::vector<HWND>{};
-}
-
-// No visible, non-topmost window lies above `hwnd` in the z-order.
-bool OnTop(HWND hwnd) {
-  for (HWND w : TopLevelZOrder()) {
-    if (w == hwnd) return true;
-    if (IsWindowVisible(w) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
-  }
-  return false;
-}
-
 E2E_SCENARIO(RealTrayIcon, "mouse.tray_icon") {
   std::vector<HWND> before = TrayIconWindows();
   Vantorix app = Vantorix::Launch();
@@ -318,30 +298,26 @@ E2E_SCENARIO(RealTrayIcon, "mouse.tray_icon") {
 
 // ---------------------------------------------------------------- the splash
 
-// Places in twips from the splash's client corner: the frame lies at
-// 120,120 and holds the logo (at 120,120 in it, 6735 x 2865) and the three
-// labels; these points are the middles of the logo and the labels, and a
-// bare part of the frame below the logo.
+// A point in twips from the splash's client corner.
 struct SplashSpot {
   const char* name;
   int x, y;
 };
+// A bare part of the frame: below the logo, left of the labels.
 constexpr SplashSpot kFrameSpot = {"the frame", 600, 3700};
+// The middle of a place in the frame (the logo, a label).
+SplashSpot MiddleOf(const char* name, const expected::Place& inFrame) {
+  return {name, expected::kSplashFrame.left + inFrame.left + inFrame.width / 2,
+          expected::kSplashFrame.top + inFrame.top + inFrame.height / 2};
+}
 
 // One click on `inert` (which must leave the splash open), then one on the
 // frame (which must close it before its 3 s timer would). The timer is the
 // yardstick: a click that did nothing shows as a close about 3 s after the
 // splash appeared.
 void SplashClicks(const SplashSpot& inert) {
-  Require("vantorix.exe exists", GetFileAttributesA(Opt().exe.c_str()) != INVALID_FILE_ATTRIBUTES);
-  std::string error;
-  Process process = Process::Start(Opt().exe, "", &error);
-  Require("vantorix.exe starts", bool(process), error);
+  auto [process, splash, seenAt] = StartToSplash();
   DWORD pid = process.Pid();
-  HWND splash = nullptr;
-  WaitFor([&] { return (splash = VisibleSplashOf(pid)) != nullptr; }, 10000);
-  DWORD seenAt = GetTickCount();
-  Require("the splash appears", splash != nullptr);
   auto closed = [&] { return VisibleMainOf(pid) != nullptr || !IsWindowVisible(splash); };
 
   const std::string what = std::string("a click on ") + inert.name;
@@ -368,15 +344,17 @@ void SplashClicks(const SplashSpot& inert) {
   Check("the program ends by Ctrl+X", process.WaitEnd(5000));
 }
 
-E2E_SCENARIO(SplashClickLogo, "mouse.splash_click_logo") { SplashClicks({"the logo", 3607, 1672}); }
+E2E_SCENARIO(SplashClickLogo, "mouse.splash_click_logo") {
+  SplashClicks(MiddleOf("the logo", expected::kSplashLogo));
+}
 E2E_SCENARIO(SplashClickVersion, "mouse.splash_click_version") {
-  SplashClicks({"the version label", 5760, 3322});
+  SplashClicks(MiddleOf("the version label", expected::kSplashLabels[0].place));
 }
 E2E_SCENARIO(SplashClickNotice, "mouse.splash_click_notice") {
-  SplashClicks({"the notice label", 5887, 3667});
+  SplashClicks(MiddleOf("the notice label", expected::kSplashLabels[1].place));
 }
 E2E_SCENARIO(SplashClickCompany, "mouse.splash_click_company") {
-  SplashClicks({"the company label", 5887, 3877});
+  SplashClicks(MiddleOf("the company label", expected::kSplashLabels[2].place));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/user_view.h"
 #include "tests/e2e/driver/vantorix_app.h"
@@ -55,7 +56,7 @@ E2E_SCENARIO(TrayRefused, "shell.tray_refused") {
   };
   for (const Case& c : cases) {
     const std::string what = std::string("About closed by ") + c.name;
-    HWND about = OpenAboutByKeys(app);
+    HWND about = app.OpenAbout();
     Require(what + ": the About box opens", about != nullptr);
     Check(what + ": the main window hides while About is open",
           WaitFor([&] { return !IsWindowVisible(main); }, 2000));
@@ -82,7 +83,7 @@ E2E_SCENARIO(TerminateSelf, "shell.terminate_self") {
   Require("the program's icon was added",
           WaitFor([&] { return tray.Count(NIM_ADD, main) == 1; }, 3000), tray.Log());
 
-  Require("the program's own row is listed", app.WaitRow("Vantorix", 3000));
+  Require("the program's own row is listed", app.WaitRow(expected::kMainTitle, 3000));
   int row = -1;
   for (int i = 0; i < ListCount(app.List()); ++i)
     if (ListItemData(app.List(), i) == reinterpret_cast<LRESULT>(main)) row = i;
@@ -94,7 +95,7 @@ E2E_SCENARIO(TerminateSelf, "shell.terminate_self") {
   Require("Del typed", app.Keys("Delete"));
   auto q = WaitMessageBox(app.Pid(), 5000);
   Require("Del asks the question", q.has_value());
-  Check("it is the terminate question", q->text.rfind("Terminating a process", 0) == 0, q->text);
+  CheckEq("it is the terminate question", q->text, std::string(expected::kTerminateQuestion));
   DWORD deletesBefore = static_cast<DWORD>(tray.Count(NIM_DELETE, main));
   Require("Yes answered", AnswerMessageBox(q->hwnd, IDYES, 3000));
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/user_view.h"
 #include "tests/e2e/driver/vantorix_app.h"
@@ -16,35 +17,9 @@
 namespace e2e {
 namespace {
 
-constexpr char kFormClass[] = "VantorixForm";
-constexpr char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
-constexpr char kUnavailable[] = "System Information Is Unavailable At This Time";
+using namespace expected;
 
 // ---------------------------------------------------------------- windows
-
-bool IsMainWindow(HWND w) {
-  return IsWindowVisible(w) && TextOf(w) == "Vantorix" && !ChildrenOf(w, "ListBox").empty();
-}
-
-HWND VisibleMain(DWORD pid) {
-  for (HWND w : FindTopLevel(pid, kFormClass, "", true))
-    if (IsMainWindow(w)) return w;
-  return nullptr;
-}
-
-// The splash: the program's visible form with no caption bar.
-HWND VisibleSplash(DWORD pid) {
-  for (HWND w : FindTopLevel(pid, kFormClass, "", true))
-    if ((GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return w;
-  return nullptr;
-}
-
-HWND ChildWithText(HWND parent, const std::string& text) {
-  for (HWND c : ChildrenOf(parent, ""))
-    if (TextOf(c) == text) return c;
-  return nullptr;
-}
 
 std::string ChildTexts(HWND parent) {
   std::string all;
@@ -56,94 +31,27 @@ std::string ChildTexts(HWND parent) {
   return all;
 }
 
-POINT CentreOf(HWND w) {
-  RECT r = {};
-  GetWindowRect(w, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 // Ends a program whose main window shows, the way a user does.
 void ExitByKeys(Process& app, HWND main) {
   if (main && IsWindow(main)) SendKeys(main, "ctrl+x");
   Check("the program ends by Ctrl+X", app.WaitEnd(5000));
 }
 
-// Help > About from the keyboard; the About box, or nullptr.
-HWND OpenAbout(const Vantorix& app) {
-  if (!app.Keys("alt+h")) return nullptr;
-  if (!WaitTopLevel(app.Pid(), "#32768", "", true, 3000)) return nullptr;
-  RunUnix("xdotool key Return", 5000);
-  return WaitTopLevel(app.Pid(), kFormClass, "About Vantorix", true, 3000);
-}
-
-// The tray icon's left double click, as the shell delivers it.
-void RestoreFromTray(HWND main) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(main, WM_MOUSEMOVE, 0, MAKELPARAM(WM_LBUTTONDBLCLK, 0), SMTO_ABORTIFHUNG,
-                      5000, &result);
-}
-
-// ---------------------------------------------------------------- files
-
-std::string WinPath(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-std::string ExeDir() {
-  std::string exe = Opt().exe;
-  size_t cut = exe.find_last_of("\\/");
-  return cut == std::string::npos ? std::string(".") : exe.substr(0, cut);
-}
-
-bool Exists(const std::string& winPath) {
-  return GetFileAttributesA(winPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// A copy of the probe helper at `winPath` (its folder made as needed).
-bool PlaceProbe(const std::string& winPath) {
-  std::string folder = winPath.substr(0, winPath.find_last_of('\\'));
-  CreateDirectoryA(folder.c_str(), nullptr);
-  DeleteFileA((winPath + ".started").c_str());
-  return CopyFileA((ExeDir() + "\\sysinfo_probe.exe").c_str(), winPath.c_str(), FALSE) != FALSE;
-}
-
 // ---------------------------------------------------------------- splash
 
-struct StartedSplash {
-  Process process;
-  HWND splash = nullptr;
-  DWORD seenAt = 0;  // tick count when the splash was first seen visible
-};
-
-StartedSplash StartToSplash() {
-  Require("vantorix.exe exists", Exists(Opt().exe), "not built: " + Opt().exe);
-  StartedSplash s;
-  std::string error;
-  s.process = Process::Start(Opt().exe, "", &error);
-  Require("vantorix.exe starts", bool(s.process), error);
-  WaitFor([&] { return (s.splash = VisibleSplash(s.process.Pid())) != nullptr; }, 10000);
-  s.seenAt = GetTickCount();
-  Require("the splash appears", s.splash != nullptr,
-          s.process.Running() ? "no visible caption-less window within 10 s" : "the program ended");
-  return s;
-}
-
 E2E_SCENARIO(SplashTimer, "startup.splash_timer") {
-  StartedSplash s = StartToSplash();
+  SplashStart s = StartToSplash();
   DWORD pid = s.process.Pid();
   LONG style = GetWindowLongA(s.splash, GWL_STYLE);
   Check("the splash has no title bar", (style & WS_CAPTION) != WS_CAPTION);
   CheckEq("the splash has no caption text", TextOf(s.splash), std::string());
-  Check("the main window is not shown with the splash", VisibleMain(pid) == nullptr);
+  Check("the main window is not shown with the splash", VisibleMainOf(pid) == nullptr);
   std::string shot = Screenshot("splash", s.splash);
   Check("screenshot of the splash saved", !shot.empty());
   if (!shot.empty()) Note("saved " + shot);
 
   HWND main = nullptr;
-  bool came = WaitFor([&] { return (main = VisibleMain(pid)) != nullptr; }, 8000);
+  bool came = WaitFor([&] { return (main = VisibleMainOf(pid)) != nullptr; }, 8000);
   DWORD elapsed = GetTickCount() - s.seenAt;
   Require("the main window comes without any input", came);
   Note("the splash gave way after " + std::to_string(elapsed) + " ms");
@@ -157,21 +65,21 @@ E2E_SCENARIO(SplashTimer, "startup.splash_timer") {
 // A key that gives no character leaves the splash open; the character key
 // given closes it at once.
 void SplashKeys(const std::string& closingKey) {
-  StartedSplash s = StartToSplash();
+  SplashStart s = StartToSplash();
   DWORD pid = s.process.Pid();
   Require("Left typed at the splash", SendKeys(s.splash, "Left"));
   // Long enough for a key to have acted; short of the timer's 3 s.
-  WaitFor([&] { return VisibleMain(pid) != nullptr; }, 700);
+  WaitFor([&] { return VisibleMainOf(pid) != nullptr; }, 700);
   DWORD sinceShown = GetTickCount() - s.seenAt;
   Require("the arrow key was judged before the splash's timer was due", sinceShown < 2500,
           std::to_string(sinceShown) + " ms after the splash showed");
   Check("an arrow key leaves the splash open",
-        IsWindowVisible(s.splash) && VisibleMain(pid) == nullptr);
+        IsWindowVisible(s.splash) && VisibleMainOf(pid) == nullptr);
 
   DWORD sentAt = GetTickCount();
   Require(closingKey + " typed at the splash", SendKeys(s.splash, closingKey));
   HWND main = nullptr;
-  bool came = WaitFor([&] { return (main = VisibleMain(pid)) != nullptr; }, 5000);
+  bool came = WaitFor([&] { return (main = VisibleMainOf(pid)) != nullptr; }, 5000);
   DWORD after = GetTickCount() - sentAt;
   DWORD sinceShownAtKey = sentAt - s.seenAt;
   Require("the main window comes", came);
@@ -192,10 +100,10 @@ E2E_SCENARIO(SplashEnter, "startup.splash_key_enter") { SplashKeys("Return"); }
 
 E2E_SCENARIO(AboutBox, "startup.about_ok") {
   Vantorix app = Vantorix::Launch();
-  HWND about = OpenAbout(app);
+  HWND about = app.OpenAbout();
   Require("Help > About opens a window \"About Vantorix\"", about != nullptr);
-  CheckEq("the About box's caption", TextOf(about), std::string("About Vantorix"));
-  Check("it shows the title \"Vantorix\"", ChildWithText(about, "Vantorix") != nullptr,
+  CheckEq("the About box's caption", TextOf(about), std::string(kAboutTitle));
+  Check("it shows the title \"Vantorix\"", ChildWithText(about, kAboutLabels[0].text) != nullptr,
         ChildTexts(about));
   Check("it shows \"Version 2.2.6\"", ChildWithText(about, "Version 2.2.6") != nullptr,
         ChildTexts(about));
@@ -208,7 +116,7 @@ E2E_SCENARIO(AboutBox, "startup.about_ok") {
   Check("screenshot of the About box saved", !shot.empty());
   if (!shot.empty()) Note("saved " + shot);
 
-  HWND ok = ChildWithText(about, "OK");
+  HWND ok = ChildWithText(about, kAboutOk.text);
   Require("the About box has its OK button", ok != nullptr, ChildTexts(about));
   Require("OK clicked", ClickAt(CentreOf(ok), 1));
   Check("OK brings the main window back",
@@ -220,7 +128,7 @@ E2E_SCENARIO(AboutBox, "startup.about_ok") {
 
 void AboutByKey(const std::string& key) {
   Vantorix app = Vantorix::Launch();
-  HWND about = OpenAbout(app);
+  HWND about = app.OpenAbout();
   Require("the About box opens", about != nullptr);
   Require("the main window is hidden", WaitFor([&] { return !IsWindowVisible(app.Main()); }, 2000));
   Require(key + " typed at the About box", SendKeys(about, key));
@@ -235,14 +143,14 @@ E2E_SCENARIO(AboutEnter, "startup.about_enter") { AboutByKey("Return"); }
 
 E2E_SCENARIO(AboutClose, "startup.about_close_button") {
   Vantorix app = Vantorix::Launch();
-  HWND about = OpenAbout(app);
+  HWND about = app.OpenAbout();
   Require("the About box opens", about != nullptr);
   // What the caption's close button sends.
   PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
   Check("the close button closes the About box", WaitFor([&] { return !IsWindow(about); }, 3000));
   WaitFor([&] { return IsWindowVisible(app.Main()) != FALSE; }, 1000);
   Check("the main window stays hidden", !IsWindowVisible(app.Main()));
-  RestoreFromTray(app.Main());
+  TrayMessage(app.Main(), WM_LBUTTONDBLCLK);
   Check("the tray icon brings it back",
         WaitFor([&] { return IsWindowVisible(app.Main()) != FALSE; }, 3000));
   app.ExitByMenu(5000);
@@ -269,7 +177,7 @@ SysInfoSetup MakeProbes() {
 
 // Clicks System Info on the open About box.
 void PressSysInfo(HWND about) {
-  HWND button = ChildWithText(about, "&System Info...");
+  HWND button = ChildWithText(about, kAboutSysInfo.text);
   Require("the About box has \"&System Info...\"", button != nullptr, ChildTexts(about));
   Require("System Info clicked", ClickAt(CentreOf(button), 1));
 }
@@ -277,7 +185,7 @@ void PressSysInfo(HWND about) {
 // The probe at `exe` started with no arguments.
 void CheckStarted(const std::string& what, const std::string& exe) {
   std::string marker = exe + ".started";
-  Require(what + " starts", WaitFor([&] { return Exists(marker); }, 8000), "no " + marker);
+  Require(what + " starts", WaitFor([&] { return FileExists(marker); }, 8000), "no " + marker);
   std::string report = ReadText(marker);
   size_t nl = report.find('\n');
   std::string commandLine = report.substr(0, nl);
@@ -295,20 +203,20 @@ void EndFromAbout(Vantorix& app, HWND about) {
 }
 
 E2E_SCENARIO(SysInfoFirstEntry, "startup.sysinfo_path_entry") {
-  SavedRegValue path(kMsinfoKey, "PATH");
-  SavedRegValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, kMsinfoValue);
+  SavedRegValue location(kLocationKey, kLocationValue);
   SysInfoSetup s = MakeProbes();
   Require("MSINFO\\PATH set", path.Set(s.firstProbe));
   // The second entry is there too and must not be used.
   Require("Shared Tools Location\\MSINFO set", location.Set(s.folder));
 
   Vantorix app = Vantorix::Launch();
-  HWND about = OpenAbout(app);
+  HWND about = app.OpenAbout();
   Require("the About box opens", about != nullptr);
   PressSysInfo(about);
   CheckStarted("the program named by MSINFO\\PATH", s.firstProbe);
-  WaitFor([&] { return Exists(s.secondProbe + ".started"); }, 1000);
-  Check("the second entry's MSINFO32.EXE does not start", !Exists(s.secondProbe + ".started"));
+  WaitFor([&] { return FileExists(s.secondProbe + ".started"); }, 1000);
+  Check("the second entry's MSINFO32.EXE does not start", !FileExists(s.secondProbe + ".started"));
   Check("no message box", !WaitMessageBox(app.Pid(), 300));
   Check("the About box stays open", IsWindowVisible(about) != FALSE);
   Check("the main window stays hidden", !IsWindowVisible(app.Main()));
@@ -316,14 +224,14 @@ E2E_SCENARIO(SysInfoFirstEntry, "startup.sysinfo_path_entry") {
 }
 
 E2E_SCENARIO(SysInfoSecondEntry, "startup.sysinfo_location_entry") {
-  SavedRegValue path(kMsinfoKey, "PATH");
-  SavedRegValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, kMsinfoValue);
+  SavedRegValue location(kLocationKey, kLocationValue);
   SysInfoSetup s = MakeProbes();
   Require("MSINFO\\PATH removed", path.Remove());
   Require("Shared Tools Location\\MSINFO set", location.Set(s.folder));
 
   Vantorix app = Vantorix::Launch();
-  HWND about = OpenAbout(app);
+  HWND about = app.OpenAbout();
   Require("the About box opens", about != nullptr);
   PressSysInfo(about);
   CheckStarted("<folder>\\MSINFO32.EXE", s.secondProbe);
@@ -333,22 +241,22 @@ E2E_SCENARIO(SysInfoSecondEntry, "startup.sysinfo_location_entry") {
 }
 
 E2E_SCENARIO(SysInfoNeither, "startup.sysinfo_unavailable") {
-  SavedRegValue path(kMsinfoKey, "PATH");
-  SavedRegValue location(kLocationKey, "MSINFO");
+  SavedRegValue path(kMsinfoKey, kMsinfoValue);
+  SavedRegValue location(kLocationKey, kLocationValue);
   SysInfoSetup s = MakeProbes();
   Require("MSINFO\\PATH removed", path.Remove());
   Require("Shared Tools Location\\MSINFO removed", location.Remove());
 
   Vantorix app = Vantorix::Launch();
-  HWND about = OpenAbout(app);
+  HWND about = app.OpenAbout();
   Require("the About box opens", about != nullptr);
   PressSysInfo(about);
   auto box = WaitMessageBox(app.Pid(), 5000);
   Require("a message box appears", box.has_value());
-  CheckEq("its text", box->text, std::string(kUnavailable));
-  CheckEq("its caption", box->caption, std::string("Vantorix"));
+  CheckEq("its text", box->text, std::string(kSysInfoUnavailable));
+  CheckEq("its caption", box->caption, std::string(kMainTitle));
   Check("it has one OK button", box->buttons == std::vector<int>{IDOK});
-  Check("no probe started", !Exists(s.firstProbe + ".started") && !Exists(s.secondProbe + ".started"));
+  Check("no probe started", !FileExists(s.firstProbe + ".started") && !FileExists(s.secondProbe + ".started"));
   Check("OK closes it", AnswerMessageBox(box->hwnd, IDOK, 3000));
   Check("the About box stays open", IsWindow(about) && IsWindowVisible(about));
   EndFromAbout(app, about);

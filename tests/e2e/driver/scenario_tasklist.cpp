@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
 #include "tests/e2e/driver/vantorix_app.h"
@@ -67,7 +68,7 @@ E2E_SCENARIO(TargetWindowsInZOrder, "tasklist.target_windows") {
   Check("the two rows carry the two windows' handles",
         std::find(rows.begin(), rows.end(), twin1) != rows.end() &&
             std::find(rows.begin(), rows.end(), twin2) != rows.end());
-  Check("the program's own main window has its row", app.RowOf("Vantorix") >= 0,
+  Check("the program's own main window has its row", app.RowOf(expected::kMainTitle) >= 0,
         Join(app.Titles()));
   Check("no row has an empty title", app.RowOf("") == -1);
   app.ExitByMenu(5000);

@@ -28,4 +28,10 @@ LRESULT Target::Command(const std::string& line) const {
   return static_cast<LRESULT>(result);
 }
 
+HWND Target::Window(const std::string& title) const {
+  HWND w = WaitTopLevel(Pid(), "", title, true, 5000);
+  Require("target window \"" + title + "\" shows", w != nullptr);
+  return w;
+}
+
 }  // namespace e2e

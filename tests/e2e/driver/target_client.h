@@ -23,6 +23,10 @@ class Target {
   HWND Open(const std::string& title) const { return AsHwnd(Command("open " + title)); }
   HWND OpenUntitled() const { return AsHwnd(Command("open-untitled")); }
   HWND OpenHidden(const std::string& title) const { return AsHwnd(Command("open-hidden " + title)); }
+  // A window the target opened on its own (from its launch commands, after
+  // its control window showed); waits for it, and aborts the scenario when
+  // it does not show.
+  HWND Window(const std::string& title) const;
   bool Close(HWND hwnd) const { return Command("close " + std::to_string(Handle(hwnd))) == 1; }
   static UINT_PTR Handle(HWND hwnd) { return reinterpret_cast<UINT_PTR>(hwnd); }
 

@@ -9,17 +9,6 @@
 #include "tests/e2e/driver/vantorix_app.h"
 
 namespace e2e {
-namespace {
-
-std::string WinPathOf(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- focus
 
 ThreadFocus FocusOf(HWND w) {
@@ -116,7 +105,7 @@ Pixels Grab(const std::string& name, RECT screen) {
                   ShellQuote(path),
               15000) != 0)
     return px;
-  px.rgb = ReadText(WinPathOf(path));
+  px.rgb = ReadText(WinPath(path));
   if (px.rgb.size() != static_cast<size_t>(w) * h * 3) {
     px.rgb.clear();
     return px;
@@ -210,7 +199,34 @@ bool SavedRegValue::Remove() const {
   return gone;
 }
 
+bool RegValueExists(const char* key, const char* value) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_32KEY, &k) != ERROR_SUCCESS)
+    return false;
+  bool found = RegQueryValueExA(k, value, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(k);
+  return found;
+}
+
+bool PlaceProbe(const std::string& winPath) {
+  std::string exe = Opt().exe;
+  std::string dir = exe.substr(0, exe.find_last_of("\\/"));
+  std::string folder = winPath.substr(0, winPath.find_last_of('\\'));
+  CreateDirectoryA(folder.c_str(), nullptr);
+  DeleteFileA((winPath + ".started").c_str());
+  return CopyFileA((dir + "\\sysinfo_probe.exe").c_str(), winPath.c_str(), FALSE) != FALSE;
+}
+
 // ---------------------------------------------------------------- the shell's tray
+
+std::vector<HWND> TrayIconWindows() {
+  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+  return tray ? ChildrenOf(tray, "") : std::vector<HWND>{};
+}
+
+void TrayMessage(HWND owner, int mouseMessage) {
+  SendTimeout(owner, WM_MOUSEMOVE, 0, MAKELPARAM(mouseMessage, 0));
+}
 
 namespace {
 constexpr char kTrayClass[] = "Shell_TrayWnd";
@@ -273,32 +289,7 @@ LRESULT CALLBACK FakeTray::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- the program's windows
-
-bool IsVantorixMain(HWND w) {
-  return IsWindowVisible(w) && TextOf(w) == "Vantorix" && !ChildrenOf(w, "ListBox").empty();
-}
-
-HWND VisibleMainOf(DWORD pid) {
-  for (HWND w : FindTopLevel(pid, "", "Vantorix", true))
-    if (IsVantorixMain(w)) return w;
-  return nullptr;
-}
-
-HWND VisibleSplashOf(DWORD pid) {
-  for (HWND w : FindTopLevel(pid, "", "", true))
-    if ((GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) != WS_CAPTION && ClassOf(w) != "#32770" &&
-        ClassOf(w) != "#32768" && !ChildrenOf(w, "").empty())
-      return w;
-  return nullptr;
-}
-
-HWND OpenAboutByKeys(const Vantorix& app) {
-  if (!app.Keys("alt+h")) return nullptr;
-  if (!WaitTopLevel(app.Pid(), "#32768", "", true, 3000)) return nullptr;
-  if (!TypeKeys("Return")) return nullptr;
-  return WaitTopLevel(app.Pid(), "", "About Vantorix", true, 3000);
-}
+// ---------------------------------------------------------------- processes
 
 bool EndsWithin(Process& process, DWORD timeoutMs) {
   return WaitFor([&] { return !process.Running(); }, timeoutMs);

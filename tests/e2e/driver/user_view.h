@@ -88,7 +88,24 @@ class SavedRegValue {
   std::vector<BYTE> data_;
 };
 
+// Whether the 32-bit view of HKLM holds this value (the view the program
+// reads).
+bool RegValueExists(const char* key, const char* value);
+
+// A copy of the System Info stand-in (sysinfo_probe.exe, built beside
+// vantorix.exe) at `winPath`, its folder made as needed and its old
+// "<winPath>.started" report removed; the copy writes that report when it
+// starts.
+bool PlaceProbe(const std::string& winPath);
+
 // ---------------------------------------------------------------- the shell's tray
+
+// Without a shell, Wine's explorer shows the icons in a "Wine System Tray"
+// window, one child window per icon.
+std::vector<HWND> TrayIconWindows();
+// A tray icon's mouse message as the shell passes it on: WM_MOUSEMOVE
+// whose x is the mouse message (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, ...).
+void TrayMessage(HWND owner, int mouseMessage);
 
 // A hidden top-level window of class "Shell_TrayWnd" owned by this driver.
 // Shell_NotifyIcon hands its record to the first window of that class it
@@ -127,16 +144,8 @@ class FakeTray {
   std::vector<Call> calls_;
 };
 
-// ---------------------------------------------------------------- the program's windows
+// ---------------------------------------------------------------- processes
 
-class Vantorix;
-// The main window: visible, titled "Vantorix", with the task list.
-bool IsVantorixMain(HWND w);
-HWND VisibleMainOf(DWORD pid);
-// The splash: the program's visible window with children and no caption bar.
-HWND VisibleSplashOf(DWORD pid);
-// Help > About from the keyboard; the About box, or nullptr.
-HWND OpenAboutByKeys(const Vantorix& app);
 // Waits for a process's end while pumping this thread's messages (a
 // FakeTray must answer the program's last tray call).
 bool EndsWithin(Process& process, DWORD timeoutMs);

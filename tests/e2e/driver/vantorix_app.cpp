@@ -8,19 +8,6 @@
 
 namespace e2e {
 
-const Form1Control kForm1Controls[10] = {
-    {"lstApp", "ListBox", 120, 360, 2535, 3960},
-    {"txtPid", "Edit", 4080, 960, 975, 285},
-    {"txtFullPath", "Edit", 120, 4800, 4695, 285},
-    {"txtHWND", "Edit", 2880, 960, 1095, 285},
-    {"txtBasePriority", "Edit", 4080, 3720, 975, 285},
-    {"txtPPid", "Edit", 4080, 2640, 975, 285},
-    {"txtHeapID", "Edit", 4080, 3000, 975, 285},
-    {"txtModID", "Edit", 4080, 3360, 975, 285},
-    {"txtNumThreads", "Edit", 4320, 4080, 735, 285},
-    {"txtPriority", "Edit", 2880, 1680, 2175, 285},
-};
-
 double TwipsPerPixel() {
   HDC dc = GetDC(nullptr);
   int dpi = GetDeviceCaps(dc, LOGPIXELSX);
@@ -30,36 +17,51 @@ double TwipsPerPixel() {
 
 int TwipsToPixels(int twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel())); }
 
-namespace {
-
-bool IsMainWindow(HWND w) {
-  return TextOf(w) == "Vantorix" && !ChildrenOf(w, "ListBox").empty();
+bool IsVantorixMain(HWND w) {
+  return IsWindowVisible(w) && TextOf(w) == expected::kMainTitle && !ChildrenOf(w, "ListBox").empty();
 }
 
-}  // namespace
+HWND VisibleMainOf(DWORD pid) {
+  for (HWND w : FindTopLevel(pid, "", expected::kMainTitle, true))
+    if (IsVantorixMain(w)) return w;
+  return nullptr;
+}
 
-Vantorix Vantorix::Launch() {
-  Vantorix app;
-  Require("vantorix.exe exists", GetFileAttributesA(Opt().exe.c_str()) != INVALID_FILE_ATTRIBUTES,
-          "not built: " + Opt().exe);
+HWND VisibleSplashOf(DWORD pid) {
+  for (HWND w : FindTopLevel(pid, "", "", true))
+    if ((GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) != WS_CAPTION && ClassOf(w) != "#32770" &&
+        ClassOf(w) != "#32768" && !ChildrenOf(w, "").empty())
+      return w;
+  return nullptr;
+}
+
+SplashStart StartToSplash() {
+  Require("vantorix.exe exists", FileExists(Opt().exe), "not built: " + Opt().exe);
+  SplashStart s;
   std::string error;
-  app.process_ = Process::Start(Opt().exe, "", &error);
-  Require("vantorix.exe starts", bool(app.process_), error);
+  s.process = Process::Start(Opt().exe, "", &error);
+  Require("vantorix.exe starts", bool(s.process), error);
+  WaitFor([&] { return (s.splash = VisibleSplashOf(s.process.Pid())) != nullptr; }, 10000);
+  s.seenAt = GetTickCount();
+  Require("the splash appears", s.splash != nullptr,
+          s.process.Running() ? "no visible caption-less window within 10 s" : "the program ended");
+  return s;
+}
 
-  // The splash comes first; a character key closes it at once (its timer
-  // would after 3 s). Keep pressing until the main window shows.
+Vantorix Vantorix::Launch() { return Attach(std::move(StartToSplash().process)); }
+
+Vantorix Vantorix::Attach(Process process) {
+  Vantorix app;
+  app.process_ = std::move(process);
   DWORD pid = app.Pid();
   bool shown = WaitFor(
       [&] {
-        for (HWND w : FindTopLevel(pid, "", "", true)) {
-          if (IsMainWindow(w)) {
-            app.main_ = w;
-            return true;
-          }
+        if ((app.main_ = VisibleMainOf(pid)) != nullptr) return true;
+        if (HWND splash = VisibleSplashOf(pid)) {
           GUITHREADINFO gui = {};
           gui.cbSize = sizeof gui;
-          HWND keyTarget = w;
-          if (GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui) && gui.hwndFocus)
+          HWND keyTarget = splash;
+          if (GetGUIThreadInfo(GetWindowThreadProcessId(splash, nullptr), &gui) && gui.hwndFocus)
             keyTarget = gui.hwndFocus;
           PostMessageA(keyTarget, WM_CHAR, 'q', 1);
         }
@@ -68,14 +70,13 @@ Vantorix Vantorix::Launch() {
       10000);
   Require("main window \"Vantorix\" appears", shown && app.main_ != nullptr,
           app.process_.Running() ? "no visible main window within 10 s" : "the program ended");
-  WaitFor([&] { return IsWindowVisible(app.main_) != FALSE; }, 5000);
 
   app.list_ = ChildrenOf(app.main_, "ListBox").front();
-  for (const auto& c : kForm1Controls) {
+  for (const auto& c : expected::kMainControls) {
     if (std::string(c.windowClass) != "Edit") continue;
     for (HWND edit : ChildrenOf(app.main_, "Edit")) {
       RECT r = RectInParent(edit);
-      if (std::abs(r.left - TwipsToPixels(c.left)) <= 2 && std::abs(r.top - TwipsToPixels(c.top)) <= 2)
+      if (std::abs(r.left - TwipsToPixels(c.place.left)) <= 2 && std::abs(r.top - TwipsToPixels(c.place.top)) <= 2)
         app.boxes_.emplace_back(c.name, edit);
     }
   }
@@ -100,8 +101,6 @@ bool Vantorix::WaitRow(const std::string& title, DWORD timeoutMs) const {
 }
 
 namespace {
-
-std::vector<HWND> Popups(DWORD pid) { return FindTopLevel(pid, "#32768", "", true); }
 
 std::string FocusState(HWND main) {
   ThreadFocus f = FocusOf(main);
@@ -165,13 +164,18 @@ std::string Downs(int n) {
 
 }  // namespace
 
-bool Vantorix::ChooseTask(TasksEntry entry) const {
+bool Vantorix::ChooseTask(expected::TasksEntry entry) const {
   return ChooseMenu("t", {Downs(static_cast<int>(entry)) + "Return"});
 }
 
 bool Vantorix::ChoosePriority(int index) const {
-  // Priority comes after Restore Task and opens its submenu on Right.
-  return ChooseMenu("t", {Downs(static_cast<int>(TasksEntry::Restore) + 1) + "Right", Downs(index) + "Return"});
+  return ChooseMenu("t", {Downs(static_cast<int>(expected::TasksEntry::Priority)) + "Right",
+                          Downs(index) + "Return"});
+}
+
+HWND Vantorix::OpenAbout() const {
+  if (!ChooseAbout()) return nullptr;
+  return WaitTopLevel(Pid(), "", expected::kAboutTitle, true, 3000);
 }
 
 bool Vantorix::ClickRow(int index) const { return ClickAt(ListRowPoint(list_, index), 1); }

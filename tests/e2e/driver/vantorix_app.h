@@ -1,5 +1,5 @@
-// Starts vantorix.exe the way a user does and finds its windows: closes
-// the splash, waits for the main window "Vantorix", and finds the task
+// Starts vantorix.exe the way a user does and finds its windows: the
+// splash, then (once it is closed) the main window "Vantorix", its task
 // list and the text boxes of the details panel by their place.
 #pragma once
 
@@ -8,31 +8,39 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/win.h"
 
 namespace e2e {
-
-// A control of the main window as the layout declares it, in twips from
-// the client area's corner.
-struct Form1Control {
-  const char* name;
-  const char* windowClass;
-  int left, top, width, height;
-};
-// lstApp and the nine text boxes, in Tab order.
-extern const Form1Control kForm1Controls[10];
-inline constexpr int kForm1ClientWidth = 5145, kForm1ClientHeight = 5295;
-inline constexpr int kForm1ClientLeft = 3315, kForm1ClientTop = 2145;
 
 // Twips per pixel of this screen (15 at 96 dots per inch).
 double TwipsPerPixel();
 int TwipsToPixels(int twips);
 
+// The main window: visible, titled "Vantorix", with the task list.
+bool IsVantorixMain(HWND w);
+HWND VisibleMainOf(DWORD pid);
+// The splash: the program's visible window with children and no caption bar.
+HWND VisibleSplashOf(DWORD pid);
+
+// vantorix.exe just started, with its splash on the screen.
+struct SplashStart {
+  Process process;
+  HWND splash = nullptr;
+  DWORD seenAt = 0;  // tick count when the splash was first seen visible
+};
+// Aborts the scenario (a failed check) when the program is missing, does
+// not start, or shows no splash within 10 s.
+SplashStart StartToSplash();
+
 class Vantorix {
  public:
-  // Aborts the scenario (a failed check) when the program is missing or
-  // its main window does not come.
+  // StartToSplash, then Attach.
   static Vantorix Launch();
+  // Takes over a started program: a character key closes its splash (the
+  // timer would after 3 s), pressed until the main window shows. Aborts
+  // the scenario when the main window does not come.
+  static Vantorix Attach(Process process);
 
   DWORD Pid() const { return process_.Pid(); }
   Process& Proc() { return process_; }
@@ -64,12 +72,13 @@ class Vantorix {
   bool ChooseMenu(const std::string& key, const std::vector<std::string>& steps) const;
   // Tasks > `entry` from the keyboard: Alt+T, Down from the first entry
   // (highlighted as the menu opens) to this one, Enter.
-  enum class TasksEntry { Refresh, Terminate, Switch, Minimize, Restore };
-  bool ChooseTask(TasksEntry entry) const;
-  // Tasks > Priority > the entry at `index` (Idle 0, High 1, Realtime 2, Normal 3).
+  bool ChooseTask(expected::TasksEntry entry) const;
+  // Tasks > Priority > the entry at `index` of expected::kPriorities.
   bool ChoosePriority(int index) const;
   // Help > About (the menu's one entry).
   bool ChooseAbout() const { return ChooseMenu("h", {"Return"}); }
+  // ChooseAbout, then the About box once it shows; nullptr when it does not.
+  HWND OpenAbout() const;
   // A real left click on a row of lstApp.
   bool ClickRow(int index) const;
   // File > Exit from the keyboard; true when the process ended.

@@ -11,15 +11,30 @@ namespace e2e {
 
 // ---------------------------------------------------------------- waiting
 
-bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs) {
+bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs, DWORD stepMs) {
   DWORD start = GetTickCount();
   for (;;) {
     if (ready()) return true;
     if (GetTickCount() - start >= timeoutMs) return ready();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(10);
+    Sleep(stepMs);
   }
+}
+
+bool WaitSteady(const std::function<std::string()>& reading, DWORD steadyMs, DWORD timeoutMs) {
+  std::string last = reading();
+  DWORD since = GetTickCount();
+  return WaitFor(
+      [&] {
+        std::string now = reading();
+        if (now != last) {
+          last = std::move(now);
+          since = GetTickCount();
+        }
+        return GetTickCount() - since >= steadyMs;
+      },
+      timeoutMs, 50);
 }
 
 // ---------------------------------------------------------------- processes
@@ -277,29 +292,6 @@ bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
 
 // ---------------------------------------------------------------- input
 
-namespace {
-
-// The out dir as this (Windows) program sees it: Wine maps Z: to /.
-std::string WindowsPath(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
-}  // namespace
-
 std::string ShellQuote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
@@ -330,11 +322,11 @@ int RunUnix(const std::string& shellCommand, DWORD timeoutMs) {
     return -1;
   if (pi.hThread) CloseHandle(pi.hThread);
   if (pi.hProcess) CloseHandle(pi.hProcess);
-  std::string winMarker = WindowsPath(marker);
-  if (!WaitFor([&] { return GetFileAttributesA(winMarker.c_str()) != INVALID_FILE_ATTRIBUTES; },
+  std::string winMarker = WinPath(marker);
+  if (!WaitFor([&] { return FileExists(winMarker); },
                timeoutMs))
     return -1;
-  int status = std::atoi(ReadFile(winMarker).c_str());
+  int status = std::atoi(ReadText(winMarker).c_str());
   DeleteFileA(winMarker.c_str());
   return status;
 }
@@ -385,6 +377,27 @@ std::string Screenshot(const std::string& name, HWND hwnd) {
   return ScreenshotRect(name, r);
 }
 
+std::vector<HWND> Popups(DWORD pid) { return FindTopLevel(pid, "#32768", "", true); }
+
+bool OnTop(HWND hwnd) {
+  for (HWND w : TopLevelZOrder()) {
+    if (w == hwnd) return true;
+    if (IsWindowVisible(w) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+  }
+  return false;
+}
+
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+LRESULT SendTimeout(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  DWORD_PTR result = static_cast<DWORD_PTR>(-1);
+  if (!SendMessageTimeoutW(w, msg, wp, lp, SMTO_ABORTIFHUNG, 5000, &result)) return -1;
+  return static_cast<LRESULT>(result);
+}
+
 std::string Hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%X", value);
@@ -401,6 +414,27 @@ std::string ReadText(const std::string& winPath) {
   while (::ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
   ::CloseHandle(f);
   return text;
+}
+
+bool WriteText(const std::string& winPath, const std::string& text) {
+  HANDLE f = ::CreateFileA(winPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = ::WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(f);
+  return ok && written == text.size();
+}
+
+bool FileExists(const std::string& winPath) {
+  return GetFileAttributesA(winPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string WinPath(const std::string& unixPath) {
+  std::string p = "Z:" + unixPath;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
 }
 
 }  // namespace e2e

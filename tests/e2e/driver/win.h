@@ -15,9 +15,14 @@ namespace e2e {
 
 // ---------------------------------------------------------------- waiting
 
-// Polls `ready` every few milliseconds until it is true or `timeoutMs` has
-// passed; returns the last result. Pumps this thread's messages meanwhile.
-bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs);
+// Polls `ready` every `stepMs` until it is true or `timeoutMs` has passed;
+// returns the last result. Pumps this thread's messages meanwhile. A step
+// of 1 ms suits loops that confirm thousands of quick changes.
+bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs, DWORD stepMs = 10);
+// Waits until `reading` has given the same answer for `steadyMs` (things
+// that settle, such as a desktop after processes ended); false when it was
+// still changing after `timeoutMs`.
+bool WaitSteady(const std::function<std::string()>& reading, DWORD steadyMs, DWORD timeoutMs);
 
 // ---------------------------------------------------------------- processes
 
@@ -74,9 +79,17 @@ HWND WaitTopLevel(DWORD pid, const std::string& cls, const std::string& title, b
 // Direct and indirect children of `parent` of class `cls` (any when empty),
 // in the order the system lists them (creation order for ordinary children).
 std::vector<HWND> ChildrenOf(HWND parent, const std::string& cls);
+// The visible pop-up menus of a process (class #32768).
+std::vector<HWND> Popups(DWORD pid);
+// No visible, non-topmost window lies above `hwnd` in the z-order.
+bool OnTop(HWND hwnd);
 // A child's rectangle in its parent's client coordinates, pixels.
 RECT RectInParent(HWND child);
 RECT ClientRectOnScreen(HWND hwnd);
+// "left,top widthxheight", for failure details.
+std::string RectText(const RECT& r);
+// SendMessage that gives up after 5 s on a hung window; -1 then.
+LRESULT SendTimeout(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---------------------------------------------------------------- controls
 
@@ -127,5 +140,9 @@ std::string Hex(uint32_t value);
 
 // The whole content of a file (Windows path); empty when it cannot be read.
 std::string ReadText(const std::string& winPath);
+bool WriteText(const std::string& winPath, const std::string& text);
+bool FileExists(const std::string& winPath);
+// A Unix path as Wine's Z: drive shows it.
+std::string WinPath(const std::string& unixPath);
 
 }  // namespace e2e

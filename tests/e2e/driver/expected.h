@@ -1,0 +1,141 @@
+// What Vantorix must show, as this driver expects it: the windows' titles
+// and places, the buttons' captions, the messages' texts, the menus' order
+// and the registry entries the program reads. Written here once, from what
+// the program is meant to do, and never read from the program itself, so a
+// change on either side shows as a failed check.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace e2e::expected {
+
+// ---------------------------------------------------------------- places
+
+// A rectangle in twips from the parent's client corner (or, for a form's
+// client area, from the screen's corner).
+struct Place {
+  int left, top, width, height;
+};
+
+struct FontFace {
+  const char* face;
+  double points;
+  bool bold;
+};
+inline constexpr FontFace kFormFont = {"MS Sans Serif", 8.0, false};  // every form's default
+inline constexpr FontFace kSplashVersionFont = {"Arial", 12.0, true};
+inline constexpr FontFace kSplashLineFont = {"Arial", 8.25, false};
+
+// A label or a button and its caption.
+struct Caption {
+  const char* text;   // the whole caption, or its start when `prefix`
+  bool prefix;
+  bool sizedToText;   // grows to its text from a fixed right edge and top
+  const FontFace* font;
+  Place place;
+};
+
+// ---------------------------------------------------------------- the main window
+
+inline constexpr char kMainTitle[] = "Vantorix";
+inline constexpr Place kMainClient = {3315, 2145, 5145, 5295};
+
+// A control of the main window by its name, its window class and place.
+struct NamedControl {
+  const char* name;
+  const char* windowClass;
+  Place place;
+};
+// lstApp and the nine text boxes, in Tab order.
+inline constexpr NamedControl kMainControls[] = {
+    {"lstApp", "ListBox", {120, 360, 2535, 3960}},
+    {"txtPid", "Edit", {4080, 960, 975, 285}},
+    {"txtFullPath", "Edit", {120, 4800, 4695, 285}},
+    {"txtHWND", "Edit", {2880, 960, 1095, 285}},
+    {"txtBasePriority", "Edit", {4080, 3720, 975, 285}},
+    {"txtPPid", "Edit", {4080, 2640, 975, 285}},
+    {"txtHeapID", "Edit", {4080, 3000, 975, 285}},
+    {"txtModID", "Edit", {4080, 3360, 975, 285}},
+    {"txtNumThreads", "Edit", {4320, 4080, 735, 285}},
+    {"txtPriority", "Edit", {2880, 1680, 2175, 285}},
+};
+
+inline constexpr Caption kMainLabels[] = {
+    {"Current Tasks", false, false, &kFormFont, {120, 120, 2535, 255}},
+    {"Task Information", false, false, &kFormFont, {2880, 120, 1695, 255}},
+    {"Window HWND", false, false, &kFormFont, {2880, 600, 1215, 255}},
+    {"Pid", false, false, &kFormFont, {4200, 600, 735, 255}},
+    {"Priority", false, false, &kFormFont, {2880, 1320, 1455, 255}},
+    {"Extended Information", false, false, &kFormFont, {2880, 2280, 1575, 255}},
+    {"Parent PID: ", false, false, &kFormFont, {2880, 2640, 1095, 255}},
+    {"Heap ID: ", false, false, &kFormFont, {2880, 3000, 1095, 255}},
+    {"Module ID:", false, false, &kFormFont, {2880, 3360, 975, 255}},
+    {"Base Priority:", false, false, &kFormFont, {2880, 3720, 1095, 255}},
+    {"Number of Threads", false, false, &kFormFont, {2880, 4080, 1455, 255}},
+    {"Full path to task:", false, false, &kFormFont, {120, 4440, 1575, 255}},
+};
+
+// The Tasks menu from the top (highlighted as it opens); Priority follows
+// Restore Task and opens a submenu.
+enum class TasksEntry { Refresh, Terminate, Switch, Minimize, Restore, Priority };
+// The Priority submenu from the top, with the class each entry sets.
+struct PriorityEntry {
+  const char* name;
+  DWORD priorityClass;
+};
+inline constexpr PriorityEntry kPriorities[] = {
+    {"Idle", IDLE_PRIORITY_CLASS},
+    {"High", HIGH_PRIORITY_CLASS},
+    {"Realtime", REALTIME_PRIORITY_CLASS},
+    {"Normal", NORMAL_PRIORITY_CLASS},
+};
+inline constexpr int kPriorityHigh = 1;
+
+// ---------------------------------------------------------------- messages
+
+inline constexpr char kTerminateQuestion[] =
+    "Terminating a process in this manner\rMay cause windows to become unstable\r"
+    "Are you sure you want to do this";
+inline constexpr char kRemoved[] = "Specified Process has been removed";
+inline constexpr char kCantClose[] = "Vantorix Can't Close this App";
+inline constexpr char kPriorityError[] = "Error setting priority";
+inline constexpr char kSysInfoUnavailable[] = "System Information Is Unavailable At This Time";
+
+// ---------------------------------------------------------------- the splash
+
+// A frame over nearly all of it; the logo (stretched to its box) and the
+// labels lie in the frame.
+inline constexpr Place kSplashClient = {0, 0, 7380, 4245};
+inline constexpr Place kSplashFrame = {120, 120, 7200, 4050};
+inline constexpr Place kSplashLogo = {120, 120, 6735, 2865};  // in the frame
+inline constexpr Caption kSplashLabels[] = {
+    {"Version: ", true, true, &kSplashVersionFont, {4395, 3060, 2490, 285}},
+    {"All rights reserved.", false, false, &kSplashLineFont, {4560, 3420, 2415, 255}},
+    {"Tallowmere Software Guild", false, false, &kSplashLineFont, {4560, 3630, 2415, 255}},
+};
+
+// ---------------------------------------------------------------- the About box
+
+inline constexpr char kAboutTitle[] = "About Vantorix";
+inline constexpr Place kAboutClient = {3105, 2970, 5730, 3555};
+// The icon: a box sized to its 32 x 32 picture.
+inline constexpr Place kAboutIcon = {240, 240, 540, 540};
+inline constexpr int kIconPixels = 32;
+inline constexpr Caption kAboutLabels[] = {
+    {"Vantorix", false, false, &kFormFont, {1080, 240, 3885, 480}},
+    {"Version ", true, false, &kFormFont, {1050, 780, 3885, 225}},
+};
+inline constexpr Caption kAboutOk = {"OK", false, false, &kFormFont, {4245, 2625, 1260, 345}};
+inline constexpr Caption kAboutSysInfo = {"&System Info...", false, false, &kFormFont,
+                                          {4260, 3075, 1245, 345}};
+inline constexpr Caption kAboutButtons[] = {kAboutOk, kAboutSysInfo};
+
+// The registry entries (HKLM, 32-bit view) System Info is found through.
+inline constexpr char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+inline constexpr char kMsinfoValue[] = "PATH";
+inline constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
+inline constexpr char kLocationValue[] = "MSINFO";
+
+}  // namespace e2e::expected
