@@ -21,7 +21,6 @@ class BackgroundLoop {
   // Ends the loop and waits for its thread: the step in progress and the
   // finish run to their end first (each step is bounded by its own waits).
   void Stop();
-  bool Running() const { return thread_ != nullptr; }
 
  private:
   static DWORD WINAPI Run(void* self);

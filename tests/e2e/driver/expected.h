@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-#include <cstddef>
-
 namespace e2e::expected {
 
 // ---------------------------------------------------------------- places
@@ -92,6 +90,9 @@ inline constexpr PriorityEntry kPriorities[] = {
     {"Normal", NORMAL_PRIORITY_CLASS},
 };
 inline constexpr int kPriorityHigh = 1;
+// The two pop-ups as drawn, from the top: an entry (E) or a separator (-).
+inline constexpr char kTasksPopupLayout[] = "E - E E E E - E ";  // Refresh, -, Terminate ... Restore, -, Priority
+inline constexpr char kPriorityPopupLayout[] = "E E E E ";
 
 // ---------------------------------------------------------------- messages
 
@@ -123,6 +124,7 @@ inline constexpr Place kAboutClient = {3105, 2970, 5730, 3555};
 // The icon: a box sized to its 32 x 32 picture.
 inline constexpr Place kAboutIcon = {240, 240, 540, 540};
 inline constexpr int kIconPixels = 32;
+inline constexpr char kAboutVersion[] = "Version 2.2.6";
 inline constexpr Caption kAboutLabels[] = {
     {"Vantorix", false, false, &kFormFont, {1080, 240, 3885, 480}},
     {"Version ", true, false, &kFormFont, {1050, 780, 3885, 225}},

@@ -94,21 +94,6 @@ class BellWatch {
 
 // ---------------------------------------------------------------- helpers
 
-std::string Join(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& s : items) out += (out.empty() ? "" : " | ") + s;
-  return out;
-}
-
-// Selects the row with this title by a real click; Require on failure.
-int SelectRow(const Vantorix& app, const std::string& title) {
-  Require("row \"" + title + "\" listed", app.WaitRow(title, 5000), Join(app.Titles()));
-  int row = app.RowOf(title);
-  Require("row \"" + title + "\" selected by a click",
-          app.ClickRow(row) && WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
-  return row;
-}
-
 DWORD PriorityOf(DWORD pid) { return FactsOf(pid).priorityClass; }
 
 int ZIndex(HWND w) {
@@ -149,7 +134,7 @@ E2E_SCENARIO(TerminateYes, "commands.terminate_yes") {
   Target victim = Target::Launch();
   Require("target window", victim.Open("E2E Victim") != nullptr);
   Vantorix app = Vantorix::Launch();
-  SelectRow(app, "E2E Victim");
+  app.SelectRow("E2E Victim");
   Require("Del typed", app.Keys("Delete"));
   auto q = WaitMessageBox(app.Pid(), 5000);
   Require("Del asks a question", q.has_value());
@@ -177,7 +162,7 @@ E2E_SCENARIO(TerminateEnterIsNo, "commands.terminate_enter_no") {
   Target target = Target::Launch();
   Require("target window", target.Open("E2E Survivor") != nullptr);
   Vantorix app = Vantorix::Launch();
-  SelectRow(app, "E2E Survivor");
+  app.SelectRow("E2E Survivor");
   Require("Del typed", app.Keys("Delete"));
   auto q = WaitMessageBox(app.Pid(), 5000);
   Require("Del asks a question", q.has_value());
@@ -200,7 +185,7 @@ E2E_SCENARIO(PriorityByMenu, "commands.priority_menu") {
   // Submenu order; Normal last, so it is seen to change from Realtime.
   for (int index = 0; index < static_cast<int>(std::size(expected::kPriorities)); ++index) {
     const expected::PriorityEntry& c = expected::kPriorities[index];
-    SelectRow(app, "E2E Priority");
+    app.SelectRow("E2E Priority");
     std::string what = std::string("Tasks > Priority > ") + c.name;
     Check(what + " chosen from the keyboard", app.ChoosePriority(index));
     bool set = WaitFor([&] { return PriorityOf(target.Pid()) == c.priorityClass; }, 3000);
@@ -225,12 +210,12 @@ E2E_SCENARIO(WindowCommands, "commands.switch_minimize_restore") {
 
   RaiseQuietly(b);
   Require("B lies above A to begin with", WaitFor([&] { return Above(b, a); }, 2000));
-  SelectRow(app, "E2E Window A");
+  app.SelectRow("E2E Window A");
   Require("Ctrl+M typed", app.TypeWhenReady("ctrl+m", true));
   Check("Switch to Task (Ctrl+M) raises A above B", WaitFor([&] { return Above(a, b); }, 3000));
   Check("A is not minimized", !IsIconic(a));
 
-  SelectRow(app, "E2E Window A");
+  app.SelectRow("E2E Window A");
   Check("Tasks > Minimize Task chosen", app.ChooseTask(TasksEntry::Minimize));
   Check("Minimize Task minimizes A", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
   Check("A still exists (minimized, not closed)", IsWindow(a) != FALSE);
@@ -239,7 +224,7 @@ E2E_SCENARIO(WindowCommands, "commands.switch_minimize_restore") {
   if (!IsIconic(a)) ShowWindow(a, SW_MINIMIZE);
   Require("A is minimized before Restore Task", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
   RaiseQuietly(b);
-  SelectRow(app, "E2E Window A");
+  app.SelectRow("E2E Window A");
   Check("Tasks > Restore Task chosen", app.ChooseTask(TasksEntry::Restore));
   Check("Restore Task brings A back", WaitFor([&] { return !IsIconic(a); }, 3000));
   Check("Restore Task raises A above B", WaitFor([&] { return Above(a, b); }, 3000));
@@ -259,7 +244,7 @@ E2E_SCENARIO(ListGestures, "commands.double_click_and_enter") {
   ShowWindow(a, SW_MINIMIZE);
   RaiseQuietly(b);
   Require("A minimized by the driver", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
-  int row = SelectRow(app, "E2E Gesture A");
+  int row = app.SelectRow("E2E Gesture A");
   POINT at = ListRowPoint(app.List(), row);
   Require("double click on the row",
           RunUnix("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
@@ -272,7 +257,7 @@ E2E_SCENARIO(ListGestures, "commands.double_click_and_enter") {
   ShowWindow(a, SW_MINIMIZE);
   RaiseQuietly(b);
   Require("A minimized again", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
-  SelectRow(app, "E2E Gesture A");
+  app.SelectRow("E2E Gesture A");
   Require("Enter typed in the list", app.TypeWhenReady("Return", true));
   Check("Enter restores A", WaitFor([&] { return !IsIconic(a); }, 3000));
   Check("Enter raises A above B", WaitFor([&] { return Above(a, b); }, 3000));

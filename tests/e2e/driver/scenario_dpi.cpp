@@ -180,8 +180,6 @@ class ScreenPixels {
       if (rgb.compare(i, 3, rgb, 0, 3) != 0) return false;
     return true;
   }
-  int Width() const { return pixels_.width; }
-  int Height() const { return pixels_.height; }
   // The colour at a screen point; CLR_INVALID outside the grab.
   COLORREF At(int screenX, int screenY) const { return pixels_.Color(screenX - origin_.x, screenY - origin_.y); }
 

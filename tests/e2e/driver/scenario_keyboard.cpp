@@ -67,8 +67,7 @@ E2E_SCENARIO(SplashKeys, "keys.splash_keys") {
           came && cameAt - seenAt < 2500, std::to_string(cameAt - seenAt) + " ms");
     Check(what + ": the splash is gone",
           WaitFor([&] { return !IsWindow(splash) || !IsWindowVisible(splash); }, 2000));
-    if (main) SendKeys(main, "ctrl+x");
-    Check(what + ": the program ends by Ctrl+X", process.WaitEnd(5000));
+    EndByCtrlX(process, main, what);
   }
 }
 
@@ -191,8 +190,7 @@ E2E_SCENARIO(DetailsBoxShortcuts, "keys.details_box") {
   for (const char* box : boxes) {
     const std::string what = std::string("Del in ") + box;
     int row = app.RowOf("E2E Box Keys");
-    Require(what + ": the target's row selected",
-            app.ClickRow(row) && WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+    Require(what + ": the target's row selected", app.SelectByClick(row));
     Require(what + ": the details show the target",
             WaitFor([&] { return app.BoxText("txtPid") == Hex(target.Pid()); }, 3000));
     CaretInto(app, box);
@@ -201,8 +199,8 @@ E2E_SCENARIO(DetailsBoxShortcuts, "keys.details_box") {
     // reached the box would take that character.
     Require(what + ": typed", app.Keys("Home Delete"));
     auto q = WaitMessageBox(app.Pid(), 3000);
-    Check(what + " asks the terminate question", q && q->text.rfind("Terminating a process", 0) == 0,
-          q ? q->text : std::string("no box"));
+    CheckEq(what + " asks the terminate question", q ? q->text : std::string("no box"),
+            std::string(kTerminateQuestion));
     CheckEq(what + " leaves the box's text alone", app.BoxText(box), before);
     if (q) Require(what + ": No answered", AnswerMessageBox(q->hwnd, IDNO, 3000));
     Check(what + ": the target still runs", target.Proc().Running());
@@ -313,8 +311,7 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
   InvalidateRect(app.Main(), nullptr, TRUE);  // a repaint rebuilds the list
   Require("target row listed", app.WaitRow("E2E After Box", 5000));
   int row = app.RowOf("E2E After Box");
-  Require("the row selected by a click",
-          app.ClickRow(row) && WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+  Require("the row selected by a click", app.SelectByClick(row));
   Require("Del typed", app.Keys("Delete"));
   auto q = WaitMessageBox(pid, 5000);
   Require("the terminate question appears", q.has_value());

@@ -82,8 +82,7 @@ E2E_SCENARIO(Rebuilds, "main_window.rebuilds") {
   Vantorix app = Vantorix::Launch();
   Require("target row appears", app.WaitRow("E2E Select", 5000));
   int row = app.RowOf("E2E Select");
-  Require("a click selects the row", app.ClickRow(row) &&
-                                         WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+  Require("a click selects the row", app.SelectByClick(row));
   std::string pidHex = Hex(target.Pid());
   Require("the click filled the details", WaitFor([&] { return app.BoxText("txtPid") == pidHex; }, 3000),
           PanelText(app));
@@ -98,8 +97,7 @@ E2E_SCENARIO(Rebuilds, "main_window.rebuilds") {
 
   // A repaint rebuilds too.
   row = app.RowOf("E2E Select");
-  Require("a click selects the row again", app.ClickRow(row) &&
-                                               WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+  Require("a click selects the row again", app.SelectByClick(row));
   Require("third target window", target.Open("E2E After paint") != nullptr);
   InvalidateRect(app.Main(), nullptr, TRUE);
   Check("a repaint rebuilds the list", app.WaitRow("E2E After paint", 3000));
@@ -120,8 +118,7 @@ E2E_SCENARIO(Details, "main_window.details") {
   Vantorix app = Vantorix::Launch();
   Require("target row appears", app.WaitRow("E2E Details", 5000));
   int row = app.RowOf("E2E Details");
-  Require("a click selects the row", app.ClickRow(row) &&
-                                         WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
+  Require("a click selects the row", app.SelectByClick(row));
   std::string pidHex = Hex(target.Pid());
   Require("the details show the row", WaitFor([&] { return app.BoxText("txtPid") == pidHex; }, 3000),
           PanelText(app));
@@ -131,7 +128,8 @@ E2E_SCENARIO(Details, "main_window.details") {
   CheckEq("txtHWND", app.BoxText("txtHWND"), Hex(static_cast<uint32_t>(reinterpret_cast<UINT_PTR>(window))));
   CheckEq("txtPid", app.BoxText("txtPid"), pidHex);
   CheckEq("txtPriority", app.BoxText("txtPriority"), std::string(PriorityName(facts.priorityClass)));
-  CheckEq("txtPriority is High", app.BoxText("txtPriority"), std::string("High"));
+  CheckEq("txtPriority is High", app.BoxText("txtPriority"),
+          std::string(expected::kPriorities[expected::kPriorityHigh].name));
   CheckEq("txtFullPath", app.BoxText("txtFullPath"), facts.exeFile);
   CheckEq("txtNumThreads", app.BoxText("txtNumThreads"), Hex(facts.threads));
   CheckEq("txtPPid", app.BoxText("txtPPid"), Hex(facts.parentPid));

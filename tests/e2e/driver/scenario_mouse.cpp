@@ -141,11 +141,12 @@ POINT EntryPoint(HWND popup, int index, const std::string& expectedLayout, const
   return {r.left + (r.right - r.left) / 4, r.top + entries[index].Middle()};
 }
 
-// The Tasks pop-up: Refresh Task List, -, Terminate, Switch, Minimize,
-// Restore, -, Priority; and the Priority submenu: Idle, High, Realtime, Normal.
-constexpr char kTasksLayout[] = "E - E E E E - E ";
-constexpr char kPriorityLayout[] = "E E E E ";
-constexpr int kEntryRefresh = 0, kEntryMinimize = 3, kEntryPriority = 5, kEntryHigh = 1;
+using expected::kPriorityPopupLayout;
+using expected::kTasksPopupLayout;
+using expected::TasksEntry;
+
+// An entry's index among the pop-up's entries (separators not counted).
+int EntryIndex(TasksEntry entry) { return static_cast<int>(entry); }
 
 E2E_SCENARIO(PopupRightButton, "mouse.popup_right_button") {
   Target target = Target::Launch();
@@ -162,22 +163,15 @@ E2E_SCENARIO(PopupRightButton, "mouse.popup_right_button") {
     Check(what + ": the Tasks menu pops up", popup != nullptr);
     return popup;
   };
-  auto selectRow = [&](const std::string& title) {
-    Require("row \"" + title + "\" listed", app.WaitRow(title, 5000));
-    int row = app.RowOf(title);
-    Require("row \"" + title + "\" selected by a click",
-            app.ClickRow(row) && WaitFor([&] { return ListCurSel(app.List()) == row; }, 3000));
-    return row;
-  };
   auto closedAfter = [&](const std::string& what) {
     Check(what + ": the menus close", WaitFor([&] { return Popups(pid).empty(); }, 3000));
   };
 
   {  // Minimize Task
     const std::string what = "right button on Minimize Task";
-    int row = selectRow("E2E Popup A");
+    int row = app.SelectRow("E2E Popup A");
     if (HWND popup = openOn(what, row)) {
-      POINT at = EntryPoint(popup, kEntryMinimize, kTasksLayout, "tasks_popup_entries");
+      POINT at = EntryPoint(popup, EntryIndex(TasksEntry::Minimize), kTasksPopupLayout, "tasks_popup_entries");
       if (at.x >= 0) {
         Require(what + ": clicked", RightClick(at));
         Check(what + ": minimizes the task's window", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
@@ -187,9 +181,9 @@ E2E_SCENARIO(PopupRightButton, "mouse.popup_right_button") {
   }
   {  // Priority > High, through the submenu
     const std::string what = "right button on Priority > High";
-    int row = selectRow("E2E Popup A");
+    int row = app.SelectRow("E2E Popup A");
     if (HWND popup = openOn(what, row)) {
-      POINT at = EntryPoint(popup, kEntryPriority, kTasksLayout, "tasks_popup_entries");
+      POINT at = EntryPoint(popup, EntryIndex(TasksEntry::Priority), kTasksPopupLayout, "tasks_popup_entries");
       if (at.x >= 0) {
         Require(what + ": Priority clicked", RightClick(at));
         HWND sub = nullptr;
@@ -202,11 +196,11 @@ E2E_SCENARIO(PopupRightButton, "mouse.popup_right_button") {
             3000);
         Check(what + ": the right button opens the Priority submenu", sub != nullptr);
         if (sub) {
-          POINT high = EntryPoint(sub, kEntryHigh, kPriorityLayout, "priority_submenu_entries");
+          POINT high = EntryPoint(sub, expected::kPriorityHigh, kPriorityPopupLayout, "priority_submenu_entries");
           if (high.x >= 0) {
             Require(what + ": High clicked", RightClick(high));
             Check(what + ": sets the task's process to High",
-                  WaitFor([&] { return FactsOf(target.Pid()).priorityClass == HIGH_PRIORITY_CLASS; }, 3000),
+                  WaitFor([&] { return FactsOf(target.Pid()).priorityClass == expected::kPriorities[expected::kPriorityHigh].priorityClass; }, 3000),
                   "priority class " + Hex(FactsOf(target.Pid()).priorityClass));
             closedAfter(what);
           }
@@ -216,11 +210,11 @@ E2E_SCENARIO(PopupRightButton, "mouse.popup_right_button") {
   }
   {  // Refresh Task List
     const std::string what = "right button on Refresh Task List";
-    int row = selectRow("E2E Popup A");
+    int row = app.SelectRow("E2E Popup A");
     Require("a window opened after the last rebuild", target.Open("E2E Popup Later") != nullptr);
     Require("it has no row yet", app.RowOf("E2E Popup Later") == -1);
     if (HWND popup = openOn(what, row)) {
-      POINT at = EntryPoint(popup, kEntryRefresh, kTasksLayout, "tasks_popup_entries");
+      POINT at = EntryPoint(popup, EntryIndex(TasksEntry::Refresh), kTasksPopupLayout, "tasks_popup_entries");
       if (at.x >= 0) {
         Require(what + ": clicked", RightClick(at));
         Check(what + ": rebuilds the list", app.WaitRow("E2E Popup Later", 3000));
@@ -340,8 +334,7 @@ void SplashClicks(const SplashSpot& inert) {
         came && cameAt - seenAt < 2500, std::to_string(cameAt - seenAt) + " ms");
   Check("the splash is gone", WaitFor([&] { return !IsWindow(splash) || !IsWindowVisible(splash); }, 2000));
   ParkPointer();
-  if (main) SendKeys(main, "ctrl+x");
-  Check("the program ends by Ctrl+X", process.WaitEnd(5000));
+  EndByCtrlX(process, main);
 }
 
 E2E_SCENARIO(SplashClickLogo, "mouse.splash_click_logo") {

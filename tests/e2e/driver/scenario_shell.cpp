@@ -21,12 +21,6 @@ void RequireFakeTray(const FakeTray& tray) {
   Require("Shell_NotifyIcon finds the stand-in before the shell's own tray", tray.InFront());
 }
 
-// Ends the program by Ctrl+X, pumping so the stand-in answers its last call.
-void ExitByCtrlX(Vantorix& app) {
-  if (IsWindow(app.Main()) && IsWindowVisible(app.Main())) app.Keys("ctrl+x");
-  Check("Ctrl+X ends the program", EndsWithin(app.Proc(), 5000));
-}
-
 E2E_SCENARIO(TrayRefused, "shell.tray_refused") {
   FakeTray tray(FALSE);
   RequireFakeTray(tray);
@@ -72,7 +66,7 @@ E2E_SCENARIO(TrayRefused, "shell.tray_refused") {
     }
   }
   ParkPointer();
-  ExitByCtrlX(app);
+  EndByCtrlX(app.Proc(), app.Main());
 }
 
 E2E_SCENARIO(TerminateSelf, "shell.terminate_self") {

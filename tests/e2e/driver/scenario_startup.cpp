@@ -4,7 +4,6 @@
 // program reads.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,12 +30,6 @@ std::string ChildTexts(HWND parent) {
   return all;
 }
 
-// Ends a program whose main window shows, the way a user does.
-void ExitByKeys(Process& app, HWND main) {
-  if (main && IsWindow(main)) SendKeys(main, "ctrl+x");
-  Check("the program ends by Ctrl+X", app.WaitEnd(5000));
-}
-
 // ---------------------------------------------------------------- splash
 
 E2E_SCENARIO(SplashTimer, "startup.splash_timer") {
@@ -59,7 +52,7 @@ E2E_SCENARIO(SplashTimer, "startup.splash_timer") {
         std::to_string(elapsed) + " ms");
   Check("the splash is gone once the main window shows",
         WaitFor([&] { return !IsWindow(s.splash) || !IsWindowVisible(s.splash); }, 2000));
-  ExitByKeys(s.process, main);
+  EndByCtrlX(s.process, main);
 }
 
 // A key that gives no character leaves the splash open; the character key
@@ -90,7 +83,7 @@ void SplashKeys(const std::string& closingKey) {
         std::to_string(after) + " ms after the key");
   Check("the splash is gone",
         WaitFor([&] { return !IsWindow(s.splash) || !IsWindowVisible(s.splash); }, 2000));
-  ExitByKeys(s.process, main);
+  EndByCtrlX(s.process, main);
 }
 
 E2E_SCENARIO(SplashLetter, "startup.splash_key_letter") { SplashKeys("a"); }
@@ -105,7 +98,7 @@ E2E_SCENARIO(AboutBox, "startup.about_ok") {
   CheckEq("the About box's caption", TextOf(about), std::string(kAboutTitle));
   Check("it shows the title \"Vantorix\"", ChildWithText(about, kAboutLabels[0].text) != nullptr,
         ChildTexts(about));
-  Check("it shows \"Version 2.2.6\"", ChildWithText(about, "Version 2.2.6") != nullptr,
+  Check(std::string("it shows \"") + kAboutVersion + "\"", ChildWithText(about, kAboutVersion) != nullptr,
         ChildTexts(about));
   Check("the main window is hidden while it is open",
         WaitFor([&] { return !IsWindowVisible(app.Main()); }, 2000));

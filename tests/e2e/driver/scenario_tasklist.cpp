@@ -14,12 +14,6 @@
 namespace e2e {
 namespace {
 
-std::string Join(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& s : items) out += (out.empty() ? "" : " | ") + s;
-  return out;
-}
-
 E2E_SCENARIO(TargetWindowsInZOrder, "tasklist.target_windows") {
   Target target = Target::Launch();
   HWND alpha = target.Open("E2E Alpha");

@@ -210,7 +210,8 @@ bool RegValueExists(const char* key, const char* value) {
 
 bool PlaceProbe(const std::string& winPath) {
   std::string exe = Opt().exe;
-  std::string dir = exe.substr(0, exe.find_last_of("\\/"));
+  size_t cut = exe.find_last_of("\\/");
+  std::string dir = cut == std::string::npos ? std::string(".") : exe.substr(0, cut);
   std::string folder = winPath.substr(0, winPath.find_last_of('\\'));
   CreateDirectoryA(folder.c_str(), nullptr);
   DeleteFileA((winPath + ".started").c_str());

@@ -92,6 +92,8 @@ class SavedRegValue {
 // reads).
 bool RegValueExists(const char* key, const char* value);
 
+// ---------------------------------------------------------------- System Info
+
 // A copy of the System Info stand-in (sysinfo_probe.exe, built beside
 // vantorix.exe) at `winPath`, its folder made as needed and its old
 // "<winPath>.started" report removed; the copy writes that report when it

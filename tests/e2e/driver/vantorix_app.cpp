@@ -35,12 +35,21 @@ HWND VisibleSplashOf(DWORD pid) {
   return nullptr;
 }
 
-SplashStart StartToSplash() {
+namespace {
+
+Process StartProgram() {
   Require("vantorix.exe exists", FileExists(Opt().exe), "not built: " + Opt().exe);
-  SplashStart s;
   std::string error;
-  s.process = Process::Start(Opt().exe, "", &error);
-  Require("vantorix.exe starts", bool(s.process), error);
+  Process process = Process::Start(Opt().exe, "", &error);
+  Require("vantorix.exe starts", bool(process), error);
+  return process;
+}
+
+}  // namespace
+
+SplashStart StartToSplash() {
+  SplashStart s;
+  s.process = StartProgram();
   WaitFor([&] { return (s.splash = VisibleSplashOf(s.process.Pid())) != nullptr; }, 10000);
   s.seenAt = GetTickCount();
   Require("the splash appears", s.splash != nullptr,
@@ -48,7 +57,12 @@ SplashStart StartToSplash() {
   return s;
 }
 
-Vantorix Vantorix::Launch() { return Attach(std::move(StartToSplash().process)); }
+void EndByCtrlX(Process& process, HWND main, const std::string& what) {
+  if (main && IsWindow(main) && IsWindowVisible(main)) SendKeys(main, "ctrl+x");
+  Check(what + (what.empty() ? "" : ": ") + "the program ends by Ctrl+X", EndsWithin(process, 5000));
+}
+
+Vantorix Vantorix::Launch() { return Attach(StartProgram()); }
 
 Vantorix Vantorix::Attach(Process process) {
   Vantorix app;
@@ -179,6 +193,17 @@ HWND Vantorix::OpenAbout() const {
 }
 
 bool Vantorix::ClickRow(int index) const { return ClickAt(ListRowPoint(list_, index), 1); }
+
+bool Vantorix::SelectByClick(int index) const {
+  return ClickRow(index) && WaitFor([&] { return ListCurSel(list_) == index; }, 3000);
+}
+
+int Vantorix::SelectRow(const std::string& title) const {
+  Require("row \"" + title + "\" listed", WaitRow(title, 5000), Join(Titles()));
+  int row = RowOf(title);
+  Require("row \"" + title + "\" selected by a click", SelectByClick(row));
+  return row;
+}
 
 bool Vantorix::ExitByMenu(DWORD timeoutMs) {
   if (!Keys("alt+f x")) return false;

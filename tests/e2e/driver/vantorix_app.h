@@ -32,14 +32,19 @@ struct SplashStart {
 // Aborts the scenario (a failed check) when the program is missing, does
 // not start, or shows no splash within 10 s.
 SplashStart StartToSplash();
+// Ctrl+X typed at the main window (when it shows), then a check that the
+// program ends within 5 s, pumping meanwhile (a FakeTray must answer the
+// program's last tray call).
+void EndByCtrlX(Process& process, HWND main, const std::string& what = {});
 
 class Vantorix {
  public:
-  // StartToSplash, then Attach.
+  // Starts vantorix.exe, then Attach. Unlike StartToSplash it does not
+  // insist on seeing the splash: a driver starved for 3 s may miss it.
   static Vantorix Launch();
   // Takes over a started program: a character key closes its splash (the
   // timer would after 3 s), pressed until the main window shows. Aborts
-  // the scenario when the main window does not come.
+  // the scenario when the main window does not come within 10 s.
   static Vantorix Attach(Process process);
 
   DWORD Pid() const { return process_.Pid(); }
@@ -81,6 +86,11 @@ class Vantorix {
   HWND OpenAbout() const;
   // A real left click on a row of lstApp.
   bool ClickRow(int index) const;
+  // ClickRow, then a wait for the row to be the selection.
+  bool SelectByClick(int index) const;
+  // The row with this title, selected by a click; aborts the scenario
+  // when it is not listed within 5 s or the click does not select it.
+  int SelectRow(const std::string& title) const;
   // File > Exit from the keyboard; true when the process ended.
   bool ExitByMenu(DWORD timeoutMs);
 

@@ -137,6 +137,8 @@ std::string Screenshot(const std::string& name, HWND hwnd);
 std::string ScreenshotRect(const std::string& name, RECT screen);
 
 std::string Hex(uint32_t value);
+// "a | b | c", for failure details.
+std::string Join(const std::vector<std::string>& items);
 
 // The whole content of a file (Windows path); empty when it cannot be read.
 std::string ReadText(const std::string& winPath);
