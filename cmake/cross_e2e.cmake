@@ -1,17 +1,11 @@
 # The end-to-end bench: a driver and a target helper, plus small helpers
 # (tests/e2e/helpers/<name>.cpp each become <name>.exe).
 # A folder without sources is an error, not a missing target.
-vx_glob(driver_srcs ${PROJECT_SOURCE_DIR}/tests/e2e/driver/*.cpp)
-if(NOT driver_srcs)
-  message(FATAL_ERROR "e2e_driver: tests/e2e/driver/*.cpp matches nothing")
-endif()
+vx_sources(driver_srcs e2e_driver ${PROJECT_SOURCE_DIR}/tests/e2e/driver/*.cpp)
 add_executable(e2e_driver ${driver_srcs})
 target_include_directories(e2e_driver PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(e2e_driver PRIVATE user32 gdi32 shell32 advapi32 psapi)
-vx_glob(target_srcs ${PROJECT_SOURCE_DIR}/tests/e2e/target/*.cpp)
-if(NOT target_srcs)
-  message(FATAL_ERROR "e2e_target: tests/e2e/target/*.cpp matches nothing")
-endif()
+vx_sources(target_srcs e2e_target ${PROJECT_SOURCE_DIR}/tests/e2e/target/*.cpp)
 add_executable(e2e_target WIN32 ${target_srcs})
 target_include_directories(e2e_target PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(e2e_target PRIVATE user32 gdi32 shell32)

@@ -1,11 +1,6 @@
 # The Win32 side of the platform seams, as a library the product, the
 # benchmarks and any Win32 test program link.
-vx_glob(win32_srcs ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
-if(NOT win32_srcs)
-  message(FATAL_ERROR "vx_win32: platform/win32/*.cpp matches nothing")
-endif()
-add_library(vx_win32 STATIC ${win32_srcs})
-target_include_directories(vx_win32 PUBLIC ${PROJECT_SOURCE_DIR})
+vx_library(vx_win32 ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp)
 target_link_libraries(vx_win32 PUBLIC vx_platform comctl32 gdi32 user32 shell32 advapi32)
 
 # The version lives in app/app_info.h; the manifest's assembly identity

@@ -52,11 +52,7 @@ vx_start_xvfb() {
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
     done
-    if [[ -z $n ]]; then
-      kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-      pid=""
-      break
-    fi
+    [[ -n $n ]] || break   # no number: ended below
     [[ $n == 71 && -z $held_pid ]] || break
     held_pid=$pid   # keep :71 taken so that the next server skips it
   done

@@ -9,10 +9,14 @@
 namespace e2e {
 
 double TwipsPerPixel() {
-  HDC dc = GetDC(nullptr);
-  int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-  ReleaseDC(nullptr, dc);
-  return dpi > 0 ? 1440.0 / dpi : 15.0;
+  // A process keeps the density it read first, so it is read once.
+  static const double twipsPerPixel = [] {
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(nullptr, dc);
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+  }();
+  return twipsPerPixel;
 }
 
 int TwipsToPixels(int twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel())); }
