@@ -2,28 +2,15 @@
 
 #include <utility>
 
+#include "platform/scoped_flag.h"
+
 namespace platform {
-namespace {
-
-// Sets a flag for the length of a scope, whatever leaves it.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-
- private:
-  bool& flag_;
-};
-
-}  // namespace
 
 void FormLifecycle::Show() {
   if (loading_ || unloading_) return;
   if (!loaded_) {
     {
-      Raised loading(loading_);
+      ScopedFlag loading(loading_);
       window_.Create();
       loaded_ = true;
       events_.Form_Load();

@@ -69,7 +69,6 @@ class FormLifecycle {
   bool IsLoaded() const { return loaded_; }
   bool IsLoading() const { return loading_; }
   bool IsUnloading() const { return unloading_; }
-  bool FirstShown() const { return firstShown_; }
 
  private:
   void ShowFirstTime();

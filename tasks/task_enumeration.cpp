@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/handles.h"
+#include "platform/scoped_flag.h"
 #include "platform/text_forms.h"
 
 namespace tasks {
@@ -39,17 +40,6 @@ class RedrawOff {
   bool off_ = true;
 };
 
-class Flag {
- public:
-  explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
-  Flag(const Flag&) = delete;
-  Flag& operator=(const Flag&) = delete;
-  ~Flag() { flag_ = false; }
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 TaskEnumeration::TaskEnumeration(TaskTable& table, platform::WindowsApi& api, platform::Runtime& runtime,
@@ -71,7 +61,7 @@ void TaskEnumeration::FindAllApps() {
   // A message box of a rebuild lets events in; a paint among them must not
   // start a second rebuild over the half-built table.
   if (rebuilding_) return;
-  Flag running(rebuilding_);
+  platform::ScopedFlag running(rebuilding_);
   RedrawOff redraw(table_.lstApp);
 
   table_.Clear();

@@ -32,6 +32,8 @@ SIZE Win32Control::DeclaredSize() const {
   return {m.PixelsX(decl_.width), m.PixelsY(decl_.height)};
 }
 
+HFONT Win32Control::Font() const { return font_ ? font_.get() : form_.Runtime().DefaultFont(); }
+
 void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle,
                               const char* text, SIZE size) {
   const Win32Runtime& runtime = form_.Runtime();
@@ -43,15 +45,12 @@ void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD e
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + decl_.id)),
                             runtime.Instance(), static_cast<WindowObject*>(this));
   if (!hwnd_) return;  // a control that cannot be made stays empty; the form still shows
-  HFONT font = runtime.DefaultFont();
-  if (decl_.font.name) {
+  if (decl_.font.name)
     font_.reset(::CreateFontA(-m.FontPixels(decl_.font.points), 0, 0, 0,
                               decl_.font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, decl_.font.name));
-    if (font_) font = font_.get();
-  }
-  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
 std::string Win32Control::Text() const {
@@ -95,8 +94,7 @@ class Label : public Win32Control {
     RECT r{0, 0, 0, 0};
     {
       WindowDC dc(hwnd_);
-      auto font = reinterpret_cast<HFONT>(::SendMessageA(hwnd_, WM_GETFONT, 0, 0));
-      SelectedObject selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : form_.Runtime().DefaultFont());
+      SelectedObject selected(dc.get(), Font());
       ::DrawTextA(dc.get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
     }
     int left = m.PixelsX(decl_.left);
@@ -139,8 +137,8 @@ class Typed : public Win32Control {
   }
 
  protected:
-  void MakeTyped(HWND parent, const char* cls, DWORD style) {
-    MakeWindow(parent, cls, style, WS_EX_CLIENTEDGE, "", DeclaredSize());
+  void MakeTyped(HWND parent, const char* cls, DWORD style, const char* text) {
+    MakeWindow(parent, cls, style, WS_EX_CLIENTEDGE, text, DeclaredSize());
     if (hwnd_) WindowObject::Subclass(hwnd_, *this);
   }
 
@@ -165,8 +163,7 @@ class TextBox : public Typed {
  public:
   using Typed::Typed;
   void Make(HWND parent) override {
-    MakeTyped(parent, "EDIT", ES_LEFT | ES_AUTOHSCROLL);
-    if (hwnd_) ::SetWindowTextA(hwnd_, text_.c_str());
+    MakeTyped(parent, "EDIT", ES_LEFT | ES_AUTOHSCROLL, text_.c_str());
   }
 };
 
@@ -175,7 +172,7 @@ class ListBoxControl : public Typed {
   ListBoxControl(Win32Form& form, const ControlDecl& decl) : Typed(form, decl), list_(form, decl.id) {}
 
   void Make(HWND parent) override {
-    MakeTyped(parent, "LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL);
+    MakeTyped(parent, "LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, "");
     list_.Attach(hwnd_);
   }
   void Release() override {
@@ -313,7 +310,7 @@ class Image : public Picture {
   void Paint(HDC dc, const RECT& client) override {
     BITMAP info{};
     if (!bitmap_ || !::GetObjectA(bitmap_.get(), sizeof(info), &info)) return;
-    MemoryDC source(dc);
+    UniqueDC source(::CreateCompatibleDC(dc));
     SelectedObject selected(source.get(), bitmap_.get());
     if (decl_.flags & kStretch) {
       ::SetStretchBltMode(dc, HALFTONE);

@@ -95,6 +95,8 @@ class Win32Control : public WindowObject {
   std::string text_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
+  // The font the window was given: its declared one, or the forms' default.
+  HFONT Font() const;
 };
 
 // The one place that looks at a declaration's kind.

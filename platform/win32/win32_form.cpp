@@ -18,11 +18,10 @@ Win32Form::Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& ev
       decl_(decl),
       events_(events),
       caption_(decl.caption ? decl.caption : ""),
-      controlDecls_(decl.controls.begin(), decl.controls.end()),
       menus_(decl.menus.begin(), decl.menus.end()) {
-  decl_.controls = controlDecls_;
+  decl_.controls = {};
   decl_.menus = menus_;
-  for (const ControlDecl& c : controlDecls_) controls_.push_back(MakeControl(*this, c));
+  for (const ControlDecl& c : decl.controls) controls_.push_back(MakeControl(*this, c));
 
   // Tab order: the controls that take the keyboard, by their place in it.
   for (const auto& c : controls_)

@@ -97,10 +97,9 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   DWORD ExStyle() const;
 
   Win32Runtime& runtime_;
-  FormDecl decl_;  // its controls and menus point into the copies held below
+  FormDecl decl_;  // its menus point into the copy held below; each control holds its own declaration
   FormEvents& events_;
   std::string caption_;
-  std::vector<ControlDecl> controlDecls_;
   std::vector<MenuDecl> menus_;
   std::vector<std::unique_ptr<Win32Control>> controls_;
   std::vector<Win32Control*> tabOrder_;  // the focusable controls, in Tab order

@@ -46,6 +46,8 @@ using UniqueBrush = UniqueObject<HBRUSH, &DeleteTyped<HBRUSH>>;
 using UniqueIcon = UniqueObject<HICON, &::DestroyIcon>;
 using UniqueMenu = UniqueObject<HMENU, &::DestroyMenu>;
 using UniqueAccel = UniqueObject<HACCEL, &::DestroyAcceleratorTable>;
+// A memory device context (CreateCompatibleDC).
+using UniqueDC = UniqueObject<HDC, &::DeleteDC>;
 
 // A window's device context, released when the scope ends.
 class WindowDC {
@@ -61,22 +63,6 @@ class WindowDC {
 
  private:
   HWND hwnd_;
-  HDC dc_;
-};
-
-// A memory device context like `like`, deleted when the scope ends.
-class MemoryDC {
- public:
-  explicit MemoryDC(HDC like) : dc_(::CreateCompatibleDC(like)) {}
-  MemoryDC(const MemoryDC&) = delete;
-  MemoryDC& operator=(const MemoryDC&) = delete;
-  ~MemoryDC() {
-    if (dc_) ::DeleteDC(dc_);
-  }
-  HDC get() const { return dc_; }
-  explicit operator bool() const { return dc_ != nullptr; }
-
- private:
   HDC dc_;
 };
 
