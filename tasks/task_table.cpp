@@ -8,27 +8,16 @@ namespace tasks {
 void TaskTable::Clear() {
   // The visible list first: from here on no row is selected.
   lstApp.Clear();
-  lstHandle.Clear();
-  lstPid.Clear();
-  lstPriority.Clear();
-  lstPath.Clear();
-  lstHeapID.Clear();
-  lstModID.Clear();
-  lstNumThreads.Clear();
-  lstParentPid.Clear();
-  lstBasePriority.Clear();
+  for (platform::MemoryListBox* column : HiddenColumns(*this)) column->Clear();
 }
 
 bool TaskTable::AppendRow(const TaskRow& row) {
-  platform::MemoryListBox* hidden[] = {&lstHandle, &lstPid,        &lstPriority,
-                                       &lstPath,   &lstHeapID,     &lstModID,
-                                       &lstNumThreads, &lstParentPid, &lstBasePriority};
   const int32_t rows = lstHandle.ListCount();
   // The visible list first: its own add says where the row went.
   const int32_t index = lstApp.AddItem(row.title);
   if (index < 0) return false;
   auto undo = [&] {
-    for (platform::MemoryListBox* column : hidden) column->Truncate(rows);
+    for (platform::MemoryListBox* column : HiddenColumns(*this)) column->Truncate(rows);
     lstApp.RemoveItem(index);
   };
   if (index != rows || !lstApp.SetItemData(index, row.hwnd)) {
@@ -55,9 +44,7 @@ bool TaskTable::AppendRow(const TaskRow& row) {
 
 bool TaskTable::IsAligned() const {
   const int32_t rows = lstApp.ListCount();
-  const platform::ListBox* columns[] = {&lstHandle, &lstPid,    &lstPriority,   &lstPath,      &lstHeapID,
-                                        &lstModID,  &lstNumThreads, &lstParentPid, &lstBasePriority};
-  for (const platform::ListBox* column : columns) {
+  for (const platform::MemoryListBox* column : HiddenColumns(*this)) {
     if (column->ListCount() != rows) return false;
   }
   for (int32_t row = 0; row < rows; ++row) {

@@ -2,6 +2,7 @@
 // task list lstApp of the main window, the other nine held in memory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,14 @@ class TaskTable {
   platform::MemoryListBox lstNumThreads;    // cntThreads, hex
   platform::MemoryListBox lstParentPid;     // th32ParentProcessID, hex
   platform::MemoryListBox lstBasePriority;  // pcPriClassBase, decimal with a leading blank
+
+ private:
+  // The nine hidden columns, lstHandle first.
+  template <typename Table>
+  static auto HiddenColumns(Table& t) {
+    return std::array{&t.lstHandle, &t.lstPid,        &t.lstPriority,  &t.lstPath,        &t.lstHeapID,
+                      &t.lstModID,  &t.lstNumThreads, &t.lstParentPid, &t.lstBasePriority};
+  }
 };
 
 // "Normal", "Idle", "High", "Realtime" for 32, 64, 128, 256; "" for any other value.

@@ -376,22 +376,21 @@ void FakeRuntime::End() {
   throw ProgramEnded();
 }
 
-// Windows reads a file name up to its first NUL, as the ANSI functions do.
+// A name with a NUL in it names no file, as in the real run time.
 void FakeRuntime::Shell(const std::string& path, int32_t windowStyle) {
   log_->Add("Shell:" + path);
   shellCalls_.push_back({path, windowStyle});
-  const std::string name = path.c_str();
-  if (name.empty() || shellFails_.count(name))
-    throw platform::RuntimeError("File not found: " + name);
+  if (path.empty() || path.find('\0') != std::string::npos || shellFails_.count(path))
+    throw platform::RuntimeError("File not found: " + path);
 }
 
 std::string FakeRuntime::Dir(const std::string& path) {
   log_->Add("Dir:" + path);
   dirCalls_.push_back(path);
-  const std::string name = path.c_str();
-  if (dirFails_.count(name)) throw platform::RuntimeError("Bad file name: " + name);
-  if (name.empty() || !existingFiles_.count(name)) return "";
-  return platform::NamePart(name);
+  if (path.find('\0') != std::string::npos || dirFails_.count(path))
+    throw platform::RuntimeError("Bad file name: " + path);
+  if (path.empty() || !existingFiles_.count(path)) return "";
+  return platform::NamePart(path);
 }
 
 }  // namespace fakes

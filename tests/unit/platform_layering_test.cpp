@@ -29,10 +29,6 @@ std::vector<std::string> IncludesOf(const fs::path& file) {
   return out;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
 bool IsWindowsHeader(const std::string& header) {
   static const char* const kHeaders[] = {"windows.h", "windowsx.h", "commctrl.h",
                                          "shellapi.h", "tlhelp32.h", "psapi.h"};
@@ -68,10 +64,10 @@ std::vector<std::string> Violations(const fs::path& root) {
       if (file.extension() != ".h" && file.extension() != ".cpp") continue;
       const std::string relative = fs::relative(file, root).generic_string();
       // platform/win32 is where Windows is seen; the rest of platform is portable.
-      const bool portable = rule.portable || !StartsWith(relative, "platform/win32/");
+      const bool portable = rule.portable || !relative.starts_with("platform/win32/");
       for (const std::string& header : IncludesOf(file)) {
-        bool bad = portable && (IsWindowsHeader(header) || StartsWith(header, "platform/win32/"));
-        for (const std::string& prefix : rule.forbidden) bad = bad || StartsWith(header, prefix);
+        bool bad = portable && (IsWindowsHeader(header) || header.starts_with("platform/win32/"));
+        for (const std::string& prefix : rule.forbidden) bad = bad || header.starts_with(prefix);
         if (bad) out.push_back(relative + " includes " + header);
       }
     }
