@@ -74,6 +74,9 @@ void frmAbout::Form_Load() {
   form_->SetCaption("About " + app.title);
   form_->SetText(Id(AboutControl::LblVersion), "Version " + VersionText(app));
   form_->SetText(Id(AboutControl::LblTitle), app.title);
+  // The icon is a stop of the Tab order: this is what a screen reader says
+  // when the keyboard reaches it.
+  form_->SetText(Id(AboutControl::PicIcon), app.title + " icon");
 }
 
 void frmAbout::Form_Unload() { closed_(); }

@@ -78,6 +78,9 @@ struct ControlDecl {
   const char* caption = nullptr;  // caption or initial text; nullptr for none
   int left = 0, top = 0, width = 0, height = 0;  // twips; a line: x1, y1, x2, y2
   int parent = -1;    // id of the frame it lies in (places relative to it), -1: the form
+  // id of the label that stands beside it and names it: a screen reader
+  // announces the control by that label's caption. -1 for none.
+  int label = -1;
   int tabIndex = -1;  // place in the Tab order, -1 when it takes no focus
   uint32_t flags = 0;
   Font font = {};
@@ -130,7 +133,14 @@ class FormEvents {
   virtual void Form_GotFocus() {}  // only the form itself, never one of its controls
   virtual void Form_Resize() {}    // at the first showing and at every minimize or restore
   virtual void Form_Unload() {}
+  // The pointer moved over the form's client area (x, y in twips).
   virtual void Form_MouseMove(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+  // The shell's notification for a tray icon of this form. The icon's
+  // callback message is the mouse move, so it arrives as one: `icon` is the
+  // icon's identifier and x, in twips, is the number of the mouse message
+  // that happened on the icon taken as pixels. The run time tells it from a
+  // real movement of the pointer, which is Form_MouseMove.
+  virtual void Form_TrayMouseMove(int /*icon*/, float /*x*/) {}
   virtual void Form_KeyPress(int& /*keyAscii*/) {}  // with key preview only
   virtual void Control_Click(int /*control*/) {}
   virtual void Control_DblClick(int /*control*/) {}
@@ -241,6 +251,13 @@ class Runtime {
   virtual std::string Dir(const std::string& path) = 0;
   virtual const AppInfo& App() const = 0;
   virtual float TwipsPerPixelX() const = 0;
+  // Milliseconds since some fixed moment; wraps around after 49.7 days.
+  virtual uint32_t TickCount() const = 0;
+  // On: the pointer is the wait cursor while it lies over one of the
+  // program's windows (asked again and again while the program is busy, so
+  // a pointer that moves onto a window meanwhile changes too). Off: the
+  // pointer is again what the window under it shows.
+  virtual void ShowWaitCursor(bool on) = 0;
   // Runs the event loop until End.
   virtual int Run() = 0;
 };

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/busy_pointer.h"
 #include "platform/handles.h"
 #include "platform/scoped_flag.h"
 #include "platform/text_forms.h"
@@ -63,6 +64,8 @@ void TaskEnumeration::FindAllApps() {
   if (rebuilding_) return;
   platform::ScopedFlag running(rebuilding_);
   RedrawOff redraw(table_.lstApp);
+  // With hundreds of windows a rebuild can take seconds.
+  platform::BusyPointer busy(runtime_);
 
   table_.Clear();
   platform::SnapshotHandle snapshot(api_, api_.CreateToolhelp32Snapshot(platform::kTh32csSnapAll, 0));
@@ -87,6 +90,7 @@ void TaskEnumeration::FindAllApps() {
          hwnd = api_.GetWindow(hwnd, platform::kGwHwndNext)) {
       if (!seen.insert(hwnd).second) break;
       AddRow(hwnd, snapshot.get(), entry);
+      busy.Tick();
       if (++steps >= kMaxWalkSteps) break;
     }
   } catch (const std::exception&) {
@@ -96,6 +100,7 @@ void TaskEnumeration::FindAllApps() {
 
   const int32_t closed = snapshot.Close();
   redraw.On();
+  busy.End();
   if (closed != platform::kWin32True) runtime_.MsgBox(kSnapshotNotClosed, kMbOk);
 }
 

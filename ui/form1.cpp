@@ -115,7 +115,12 @@ void Form1::AboutClosed() {
 
 // ---------------------------------------------------------------- tray
 
-void Form1::Form_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
+// Only the shell's notification for the program's icon: the pointer passing
+// over the window where its X happens to be 515 or 516 pixels is no
+// double click on the icon, and must not raise the window over the program
+// the user is working in.
+void Form1::Form_TrayMouseMove(int icon, float x) {
+  if (icon != kTrayIconId) return;
   if (IsTrayRestore(DecodeTrayMessage(x, runtime_.TwipsPerPixelX()))) RestoreFromTray();
 }
 

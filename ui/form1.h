@@ -36,7 +36,7 @@ class Form1 : public platform::FormEvents {
   void Form_GotFocus() override;
   void Form_Resize() override;
   void Form_Unload() override;
-  void Form_MouseMove(int button, int shift, float x, float y) override;
+  void Form_TrayMouseMove(int icon, float x) override;
   void Control_Click(int control) override;
   void Control_DblClick(int control) override;
   void Control_KeyPress(int control, int& keyAscii) override;

@@ -17,10 +17,11 @@ constexpr ControlDecl Label(Form1Control id, const char* name, const char* capti
           .top = top, .width = width, .height = height};
 }
 
+// `label` stands beside the box and names it.
 constexpr ControlDecl TextBox(Form1Control id, const char* name, const char* text, int left,
-                              int top, int width, int height, int tabIndex) {
+                              int top, int width, int height, int tabIndex, Form1Control label) {
   return {.id = Id(id), .kind = ControlKind::TextBox, .name = name, .caption = text, .left = left,
-          .top = top, .width = width, .height = height, .tabIndex = tabIndex};
+          .top = top, .width = width, .height = height, .label = Id(label), .tabIndex = tabIndex};
 }
 
 // Top to bottom as they lie on the window. Every text box but txtPriority
@@ -33,26 +34,26 @@ constexpr ControlDecl kControls[] = {
     Label(Form1Control::Label1, "Label1", "Current Tasks", 120, 120, 2535, 255),
     Label(Form1Control::Label11, "Label11", "Task Information", 2880, 120, 1695, 255),
     {.id = Id(Form1Control::LstApp), .kind = ControlKind::ListBox, .name = "lstApp", .left = 120,
-     .top = 360, .width = 2535, .height = 3960, .tabIndex = 0},
+     .top = 360, .width = 2535, .height = 3960, .label = Id(Form1Control::Label1), .tabIndex = 0},
     Label(Form1Control::Label5, "Label5", "Window HWND", 2880, 600, 1215, 255),
     Label(Form1Control::Label2, "Label2", "Pid", 4200, 600, 735, 255),
-    TextBox(Form1Control::TxtHWND, "txtHWND", " ", 2880, 960, 1095, 285, 3),
-    TextBox(Form1Control::TxtPid, "txtPid", " ", 4080, 960, 975, 285, 1),
+    TextBox(Form1Control::TxtHWND, "txtHWND", " ", 2880, 960, 1095, 285, 3, Form1Control::Label5),
+    TextBox(Form1Control::TxtPid, "txtPid", " ", 4080, 960, 975, 285, 1, Form1Control::Label2),
     Label(Form1Control::Label3, "Label3", "Priority", 2880, 1320, 1455, 255),
-    TextBox(Form1Control::TxtPriority, "txtPriority", "", 2880, 1680, 2175, 285, 9),
+    TextBox(Form1Control::TxtPriority, "txtPriority", "", 2880, 1680, 2175, 285, 9, Form1Control::Label3),
     Label(Form1Control::Label12, "Label12", "Extended Information", 2880, 2280, 1575, 255),
     Label(Form1Control::Label8, "Label8", "Parent PID: ", 2880, 2640, 1095, 255),
-    TextBox(Form1Control::TxtPPid, "txtPPid", " ", 4080, 2640, 975, 285, 5),
+    TextBox(Form1Control::TxtPPid, "txtPPid", " ", 4080, 2640, 975, 285, 5, Form1Control::Label8),
     Label(Form1Control::Label9, "Label9", "Heap ID: ", 2880, 3000, 1095, 255),
-    TextBox(Form1Control::TxtHeapID, "txtHeapID", " ", 4080, 3000, 975, 285, 6),
+    TextBox(Form1Control::TxtHeapID, "txtHeapID", " ", 4080, 3000, 975, 285, 6, Form1Control::Label9),
     Label(Form1Control::Label10, "Label10", "Module ID:", 2880, 3360, 975, 255),
-    TextBox(Form1Control::TxtModID, "txtModID", " ", 4080, 3360, 975, 285, 7),
+    TextBox(Form1Control::TxtModID, "txtModID", " ", 4080, 3360, 975, 285, 7, Form1Control::Label10),
     Label(Form1Control::Label6, "Label6", "Base Priority:", 2880, 3720, 1095, 255),
-    TextBox(Form1Control::TxtBasePriority, "txtBasePriority", " ", 4080, 3720, 975, 285, 4),
+    TextBox(Form1Control::TxtBasePriority, "txtBasePriority", " ", 4080, 3720, 975, 285, 4, Form1Control::Label6),
     Label(Form1Control::Label7, "Label7", "Number of Threads", 2880, 4080, 1455, 255),
-    TextBox(Form1Control::TxtNumThreads, "txtNumThreads", " ", 4320, 4080, 735, 285, 8),
+    TextBox(Form1Control::TxtNumThreads, "txtNumThreads", " ", 4320, 4080, 735, 285, 8, Form1Control::Label7),
     Label(Form1Control::Label4, "Label4", "Full path to task:", 120, 4440, 1575, 255),
-    TextBox(Form1Control::TxtFullPath, "txtFullPath", " ", 120, 4800, 4695, 285, 2),
+    TextBox(Form1Control::TxtFullPath, "txtFullPath", " ", 120, 4800, 4695, 285, 2, Form1Control::Label4),
 };
 
 constexpr MenuDecl kMenus[] = {

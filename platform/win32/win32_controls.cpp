@@ -334,9 +334,10 @@ class PictureBox : public Picture {
       icon_.reset(static_cast<HICON>(::LoadImageA(Instance(), MAKEINTRESOURCEA(decl_.resource),
                                                   IMAGE_ICON, kPictureIconPixels,
                                                   kPictureIconPixels, LR_DEFAULTCOLOR)));
-    // It sizes itself to its picture.
+    // It sizes itself to its picture. Its text is no caption: it is the
+    // name a screen reader gives it.
     const SIZE size = icon_ ? SIZE{kPictureIconPixels, kPictureIconPixels} : DeclaredSize();
-    MakeWindow(parent, kPictureClass, 0, 0, "", size);
+    MakeWindow(parent, kPictureClass, 0, 0, text_.c_str(), size);
   }
   void Release() override {
     icon_.reset();
@@ -344,11 +345,24 @@ class PictureBox : public Picture {
   }
   bool TakesFocus() const override { return decl_.tabIndex >= 0; }
 
+  LRESULT OnMessage(const Message& m) override {
+    switch (m.id) {
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+        // The focus rectangle shows where the keyboard is.
+        ::InvalidateRect(m.hwnd, nullptr, TRUE);
+        return m.Default();
+      default:
+        return Picture::OnMessage(m);
+    }
+  }
+
  private:
-  void Paint(HDC dc, const RECT& /*client*/) override {
+  void Paint(HDC dc, const RECT& client) override {
     if (icon_)
       ::DrawIconEx(dc, 0, 0, icon_.get(), kPictureIconPixels, kPictureIconPixels, 0, nullptr,
                    DI_NORMAL);
+    if (::GetFocus() == hwnd_) ::DrawFocusRect(dc, &client);
   }
 
   UniqueIcon icon_;

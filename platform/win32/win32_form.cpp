@@ -123,16 +123,30 @@ void Win32Form::CreateWindowHidden() {
 void Win32Form::CreateControls() {
   // The controls that others lie in come first (they are the others'
   // parents), then those that take no keyboard, then the rest in Tab order:
-  // the dialog manager walks the controls in the order they were made.
-  std::set<int> containers;
-  for (const auto& c : controls_)
+  // the dialog manager walks the controls in the order they were made. A
+  // label that names a control is made just before it, because a screen
+  // reader announces a box by the nearest label before it in that order.
+  std::set<int> containers, labels;
+  for (const auto& c : controls_) {
     if (c->Decl().parent >= 0) containers.insert(c->Decl().parent);
+    if (c->Decl().label >= 0) labels.insert(c->Decl().label);
+  }
   std::vector<Win32Control*> order;
+  std::set<const Win32Control*> placed;
+  auto place = [&](Win32Control* c) {
+    if (!c || !placed.insert(c).second) return;
+    order.push_back(c);
+  };
+  auto placeNamed = [&](Win32Control* c) {
+    if (c->Decl().label >= 0) place(Find(c->Decl().label));
+    place(c);
+  };
   for (const auto& c : controls_)
-    if (containers.count(c->Id())) order.push_back(c.get());
+    if (containers.count(c->Id())) placeNamed(c.get());
   for (const auto& c : controls_)
-    if (!containers.count(c->Id()) && !c->TakesFocus()) order.push_back(c.get());
-  order.insert(order.end(), tabOrder_.begin(), tabOrder_.end());
+    if (!c->TakesFocus() && !labels.count(c->Id())) placeNamed(c.get());
+  for (Win32Control* c : tabOrder_) placeNamed(c);
+  for (const auto& c : controls_) place(c.get());  // a label whose control is none of these
   for (Win32Control* c : order) {
     HWND parent = hwnd_;
     if (Win32Control* container = c->Decl().parent >= 0 ? Find(c->Decl().parent) : nullptr;
@@ -352,9 +366,31 @@ void Win32Form::OnSetFocus() {
 
 void Win32Form::OnMouseMove(WPARAM wParam, LPARAM lParam) {
   const ScreenMetrics& m = runtime_.Metrics();
+  if (FromTheShell(lParam)) {
+    // A tray icon's notification: wParam is the icon's identifier, lParam
+    // the mouse message that happened on the icon.
+    events_.Form_TrayMouseMove(static_cast<int>(wParam),
+                               static_cast<float>(LOWORD(lParam)) * m.TwipsPerPixelX());
+    return;
+  }
   events_.Form_MouseMove(MouseButtons(wParam), MouseShift(wParam),
                          static_cast<float>(GET_X_LPARAM(lParam)) * m.TwipsPerPixelX(),
                          static_cast<float>(GET_Y_LPARAM(lParam)) * m.TwipsPerPixelY());
+}
+
+bool Win32Form::FromTheShell(LPARAM lParam) const {
+  // A tray icon's callback carries a mouse message (0x200 to 0x20E) where a
+  // real movement carries the point. A movement of the pointer is made at
+  // the pointer: the message's pointer position is its point. The shell's
+  // notification is posted or sent while the pointer is on the icon, in the
+  // taskbar, never at the client point that its message number spells.
+  constexpr WORD kLastMouseMessage = 0x20E;  // WM_MOUSEHWHEEL
+  if (HIWORD(lParam) != 0 || LOWORD(lParam) < WM_MOUSEFIRST || LOWORD(lParam) > kLastMouseMessage)
+    return false;
+  const DWORD at = ::GetMessagePos();
+  POINT pointer{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  ::ScreenToClient(hwnd_, &pointer);
+  return pointer.x != GET_X_LPARAM(lParam) || pointer.y != GET_Y_LPARAM(lParam);
 }
 
 LRESULT Win32Form::OnGetDefId() const {

@@ -84,6 +84,8 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   bool OnActivate(WPARAM wParam);
   void OnSetFocus();
   void OnMouseMove(WPARAM wParam, LPARAM lParam);
+  // True when a mouse move is the shell's tray callback, not the pointer.
+  bool FromTheShell(LPARAM lParam) const;
   LRESULT OnGetDefId() const;
 
   Win32Control* Find(int id) const;

@@ -42,7 +42,6 @@ void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UIN
 
 Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
     : instance_(instance), app_(std::move(app)), metrics_(ReadScreenMetrics()) {
-  current_ = this;
   // The manifest asks for common controls 6; they must be loaded before the
   // first control is made.
   INITCOMMONCONTROLSEX icc{};
@@ -66,7 +65,6 @@ HFONT Win32Runtime::DefaultFont() const {
 }
 
 Win32Runtime::~Win32Runtime() {
-  if (current_ == this) current_ = nullptr;
   if (owner_) ::DestroyWindow(owner_);
 }
 
@@ -84,17 +82,9 @@ int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
   const KeyboardPlace before{::GetActiveWindow(), ::GetFocus()};
   const int answer = ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),
                                    static_cast<UINT>(style) | MB_TASKMODAL);
-  if (GiveKeyboardBack(before)) {
-    // The window that took the activation when the box went may take the
-    // keyboard a moment later still (under Wine the desktop or the shell
-    // does): look once more when that has settled.
-    settling_ = before;
-    ::SetTimer(nullptr, 0, kKeyboardSettleMs, &Win32Runtime::KeyboardSettled);
-  }
+  GiveKeyboardBack(before);
   return answer;
 }
-
-Win32Runtime* Win32Runtime::current_ = nullptr;
 
 bool Win32Runtime::GiveKeyboardBack(const KeyboardPlace& place) {
   HWND active = place.active;
@@ -113,23 +103,29 @@ bool Win32Runtime::GiveKeyboardBack(const KeyboardPlace& place) {
   return true;
 }
 
-void CALLBACK Win32Runtime::KeyboardSettled(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id,
-                                            DWORD /*time*/) {
-  ::KillTimer(nullptr, id);
-  if (!current_) return;
-  const KeyboardPlace place = std::exchange(current_->settling_, KeyboardPlace{});
-  HWND foreground = ::GetForegroundWindow();
-  // Taken by nobody (the desktop): the keyboard goes back. Still where it
-  // was put: handed over once more. Anywhere else (the user clicked another
-  // control or program meanwhile): left alone.
-  const bool taken = !foreground || foreground == ::GetDesktopWindow();
-  const bool unchanged = foreground == place.active && ::GetFocus() == place.focus;
-  if (taken || unchanged) current_->GiveKeyboardBack(place);
-}
-
 void Win32Runtime::Beep() {
   // MessageBeep rings under Wine too (the X bell); Beep() rings nothing there.
   ::MessageBeep(MB_OK);
+}
+
+uint32_t Win32Runtime::TickCount() const { return ::GetTickCount(); }
+
+void Win32Runtime::ShowWaitCursor(bool on) {
+  // The pointer over another program's window is that program's to shape.
+  POINT at;
+  if (!::GetCursorPos(&at)) return;
+  HWND under = ::WindowFromPoint(at);
+  if (!under || ::GetWindowThreadProcessId(under, nullptr) != ::GetCurrentThreadId()) return;
+  if (on) {
+    ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+    return;
+  }
+  // What the window shows at that point (an I-beam over a text box), asked
+  // as Windows asks it when the pointer moves.
+  const LRESULT hit =
+      ::SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+  ::SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                 MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
 }
 
 void Win32Runtime::End() { ::ExitProcess(0); }

@@ -35,6 +35,8 @@ class Win32Runtime : public Runtime {
   std::string Dir(const std::string& path) override;
   const AppInfo& App() const override { return app_; }
   float TwipsPerPixelX() const override { return metrics_.TwipsPerPixelX(); }
+  uint32_t TickCount() const override;
+  void ShowWaitCursor(bool on) override;
   int Run() override;
 
   // For the forms.
@@ -57,13 +59,9 @@ class Win32Runtime : public Runtime {
     HWND active = nullptr;
     HWND focus = nullptr;
   };
-  // How long after a message box closes the keyboard is looked at again.
-  static constexpr UINT kKeyboardSettleMs = 300;
   // Activates the place's window again and puts the focus back on its
   // control; false when that window can no longer be active.
   bool GiveKeyboardBack(const KeyboardPlace& place);
-  static void CALLBACK KeyboardSettled(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
-  static Win32Runtime* current_;  // the one run time, for the timer's callback
 
   bool PreTranslate(MSG& msg);
   Win32Form* FormOf(HWND hwnd) const;
@@ -75,7 +73,6 @@ class Win32Runtime : public Runtime {
   UniqueFont defaultFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;
-  KeyboardPlace settling_;
   std::vector<Win32Form*> forms_;
 };
 

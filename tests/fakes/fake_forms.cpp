@@ -250,6 +250,12 @@ bool FakeForm::MouseMove(float x, float y, int button, int shift) {
   return Fire("Form_MouseMove", [&] { events_.Form_MouseMove(button, shift, x, y); });
 }
 
+bool FakeForm::TrayNotify(int icon, int32_t message) {
+  // The run time gives the message, sent as the X of a mouse move, in twips.
+  const float twips = static_cast<float>(message) * (runtime_ ? runtime_->TwipsPerPixelX() : 15.0f);
+  return Fire("Form_TrayMouseMove", [&] { events_.Form_TrayMouseMove(icon, twips); });
+}
+
 int FakeForm::KeyPress(int key) {
   if (decl_.keyPreview) Fire("Form_KeyPress(" + std::to_string(key) + ")", [&] { events_.Form_KeyPress(key); });
   return key;
@@ -368,6 +374,14 @@ void FakeRuntime::Beep() {
   log_->Add("Beep");
   ++beeps_;
 }
+
+uint32_t FakeRuntime::TickCount() const {
+  const uint32_t now = clockMs;
+  clockMs += clockStepMs;
+  return now;
+}
+
+void FakeRuntime::ShowWaitCursor(bool on) { waitCursorCalls_.push_back(on); }
 
 void FakeRuntime::End() {
   log_->Add("End");

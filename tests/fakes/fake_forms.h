@@ -127,6 +127,8 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   bool Restore();               // not minimized, then Form_Resize
   bool Close();                 // WM_CLOSE: Unload()
   bool MouseMove(float x, float y, int button = 0, int shift = 0);  // twips
+  // The shell's notification for tray icon `icon`: mouse message `message`.
+  bool TrayNotify(int icon, int32_t message);
   int KeyPress(int key);        // Form_KeyPress (key preview only); returns the key after it
   bool ClickControl(FormId control);
   bool DblClickControl(FormId control);
@@ -239,7 +241,18 @@ class FakeRuntime : public platform::Runtime {
   std::string Dir(const std::string& path) override;
   const platform::AppInfo& App() const override { return app_; }
   float TwipsPerPixelX() const override { return twipsPerPixelX_; }
+  // Answers clockMs, then moves it on by clockStepMs: a step makes every
+  // task that asks the time take that long per question.
+  uint32_t TickCount() const override;
+  void ShowWaitCursor(bool on) override;
   int Run() override { return 0; }
+
+  mutable uint32_t clockMs = 0;
+  uint32_t clockStepMs = 0;
+  // Each change of the pointer the program asked for, in order (true: the
+  // wait cursor), and whether the wait cursor shows now.
+  const std::vector<bool>& WaitCursorCalls() const { return waitCursorCalls_; }
+  bool WaitCursorShown() const { return !waitCursorCalls_.empty() && waitCursorCalls_.back(); }
 
   // Message boxes: the next answers in order, each with an optional action
   // that runs while that box is open (a paint arriving, a rebuild...). With
@@ -298,6 +311,7 @@ class FakeRuntime : public platform::Runtime {
   std::set<std::string> existingFiles_, shellFails_, dirFails_;
   std::vector<ShellRecord> shellCalls_;
   std::vector<std::string> dirCalls_;
+  std::vector<bool> waitCursorCalls_;
   std::vector<FakeForm*> forms_;
   int32_t nextHwnd_ = 0x00010010;
 };

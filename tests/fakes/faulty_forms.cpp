@@ -27,6 +27,9 @@ class GuardedEvents : public platform::FormEvents {
   void Form_MouseMove(int button, int shift, float x, float y) override {
     Deliver([&] { inner_.Form_MouseMove(button, shift, x, y); });
   }
+  void Form_TrayMouseMove(int icon, float x) override {
+    Deliver([&] { inner_.Form_TrayMouseMove(icon, x); });
+  }
   void Form_KeyPress(int& keyAscii) override { Deliver([&] { inner_.Form_KeyPress(keyAscii); }); }
   void Control_Click(int control) override { Deliver([&] { inner_.Control_Click(control); }); }
   void Control_DblClick(int control) override {

@@ -39,6 +39,8 @@ class FaultyRuntime : public platform::Runtime {
   std::string Dir(const std::string& path) override;
   const platform::AppInfo& App() const override { return inner_.App(); }
   float TwipsPerPixelX() const override { return inner_.TwipsPerPixelX(); }
+  uint32_t TickCount() const override { return inner_.TickCount(); }
+  void ShowWaitCursor(bool on) override { inner_.ShowWaitCursor(on); }
   int Run() override { return inner_.Run(); }
 
   // Runs the test's `fire` (a fake's helper that raises an event) as the

@@ -175,7 +175,7 @@ class Session {
       Main().Minimize();
     });
     Step("tray restore", [&] {
-      Main().MouseMove(static_cast<float>(ui::kWmLButtonDblClk) * rt_.TwipsPerPixelX(), 0);
+      Main().TrayNotify(ui::kTrayIconId, ui::kWmLButtonDblClk);
     });
     Step("about", [&] { Main().ClickMenu(Form1Menu::MnuAbout); });
     Step("system info (first entry)", [&] { Form("frmAbout").ClickControl(AboutControl::CmdSysInfo); });

@@ -75,6 +75,41 @@ TEST_F(TasksTest, ListIsFilledWithDrawingOffAndDrawnOnceAfter) {
   EXPECT_TRUE(lstApp.redraw());
 }
 
+// The pointer is the wait cursor only while a rebuild takes long enough to
+// be seen, and is itself again before anything else is shown.
+TEST_F(TasksTest, WaitCursorOnlyForARebuildThatTakesTime) {
+  for (int i = 0; i < 20; ++i) AddTask(0x10 + i, "Task " + std::to_string(i));
+  const struct {
+    const char* name;
+    uint32_t msPerClockRead;
+    bool shows;
+  } cases[] = {{"no time at all", 0, false}, {"4 ms a row", 4, false}, {"30 ms a row", 30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakeRuntime clocked{&log};
+    clocked.clockStepMs = c.msPerClockRead;
+    win.snapshotCloseFails = true;
+    bool shownDuringMessage = true;
+    clocked.whileAnyMsgBoxOpen = [&](const fakes::MsgBoxRecord&) {
+      shownDuringMessage = clocked.WaitCursorShown();
+    };
+    TaskEnumeration rebuild{table, win, clocked, taskStyleMask, [this] { return mainHwnd; }, [] {}};
+    rebuild.FindAllApps();
+    EXPECT_EQ(table.RowCount(), 21);
+    const auto& calls = clocked.WaitCursorCalls();
+    if (!c.shows) {
+      EXPECT_TRUE(calls.empty()) << "a rebuild nobody waits for leaves the pointer alone";
+    } else {
+      ASSERT_GE(calls.size(), 2u);
+      EXPECT_TRUE(calls.front());
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), false), 1) << "put back once, at the end";
+      EXPECT_FALSE(calls.back());
+    }
+    EXPECT_FALSE(clocked.WaitCursorShown());
+    EXPECT_FALSE(shownDuringMessage) << "the message about the snapshot comes after the wait";
+  }
+}
+
 TEST_F(TasksTest, RebuildReplacesTheWholeTableAndLeavesNoRowSelected) {
   const int32_t gone = AddTask(0x10, "Old");
   enumeration.FindAllApps();

@@ -95,6 +95,34 @@ TEST(Form1Layout, EveryVisibleControlInPlace) {
   }
 }
 
+// A screen reader announces each box by the label that names it: the one
+// that stands right above it, or left of it on its row.
+TEST(Form1Layout, EveryBoxIsNamedByTheLabelBesideIt) {
+  const struct {
+    const char* control;
+    const char* label;
+  } cases[] = {{"lstApp", "Current Tasks"},        {"txtHWND", "Window HWND"},
+               {"txtPid", "Pid"},                  {"txtPriority", "Priority"},
+               {"txtPPid", "Parent PID: "},        {"txtHeapID", "Heap ID: "},
+               {"txtModID", "Module ID:"},         {"txtBasePriority", "Base Priority:"},
+               {"txtNumThreads", "Number of Threads"}, {"txtFullPath", "Full path to task:"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    const ControlDecl* box = Find(c.control);
+    ASSERT_NE(box, nullptr);
+    const ControlDecl* label = nullptr;
+    for (const ControlDecl& d : ui::Form1Decl().controls)
+      if (d.id == box->label) label = &d;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->kind, ControlKind::Label);
+    EXPECT_STREQ(label->caption, c.label);
+    const bool above = label->top + label->height <= box->top + 30 && box->top - label->top <= 500 &&
+                       label->left < box->left + box->width && box->left < label->left + label->width;
+    const bool leftOfIt = label->top == box->top && label->left + label->width <= box->left + 30;
+    EXPECT_TRUE(above || leftOfIt);
+  }
+}
+
 TEST(Form1Layout, ControlNumbersAreDistinct) {
   auto controls = ui::Form1Decl().controls;
   for (size_t i = 0; i < controls.size(); ++i) {

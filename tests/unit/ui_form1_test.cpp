@@ -256,15 +256,32 @@ TEST_F(Form1Test, TrayRestoreOnlyForDoubleClickAndRightPress) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     const int before = windows.CallCount("SetWindowPos");
-    main().MouseMove(static_cast<float>(c.message) * 15.0f, 0.0f);
+    main().TrayNotify(1, c.message);
     EXPECT_EQ(windows.CallCount("SetWindowPos") - before, c.restores ? 1 : 0);
   }
+}
+
+// The pointer crossing the window where its X is 515 or 516 pixels, or a
+// notification for an icon that is not the program's, raises nothing.
+TEST_F(Form1Test, OnlyTheIconsNotificationRestores) {
+  MakeAndShow();
+  windows.Window(mainHwnd()).style = 0;  // hidden by About
+  for (float x : {515 * 15.0f, 516 * 15.0f}) {
+    main().MouseMove(x, 0.0f);
+    main().MouseMove(x, 0.0f, 1, 0);
+  }
+  main().TrayNotify(2, 515);
+  main().TrayNotify(0, 516);
+  EXPECT_EQ(windows.CallCount("SetWindowPos"), 0);
+  EXPECT_EQ(windows.CallCount("ShowWindow"), 0);
+  main().TrayNotify(1, 516);
+  EXPECT_EQ(windows.CallCount("SetWindowPos"), 1);
 }
 
 TEST_F(Form1Test, TrayRestoreOfAMinimizedWindow) {
   MakeAndShow();
   windows.Window(mainHwnd()).style = platform::kWsMinimize;  // minimized and hidden
-  main().MouseMove(515 * 15.0f, 3.0f, 1, 0);
+  main().TrayNotify(1, 515);
   auto shows = windows.CallsTo("ShowWindow");
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_EQ(shows[0].args, (std::vector<int32_t>{mainHwnd(), platform::kSwRestore}));
@@ -280,7 +297,7 @@ TEST_F(Form1Test, TrayRestoreOfAHiddenWindowMakesNoShowWindowCall) {
   MakeAndShow();
   windows.Window(mainHwnd()).style = 0;  // hidden by About, not minimized
   runtime.SetTwipsPerPixelX(12.0f);       // 120 dots per inch
-  main().MouseMove(516 * 12.0f, 0.0f);
+  main().TrayNotify(1, 516);
   EXPECT_EQ(windows.CallCount("ShowWindow"), 0);
   ASSERT_EQ(windows.CallCount("SetWindowPos"), 1);
   EXPECT_EQ(windows.CallsTo("SetWindowPos")[0].args[0], mainHwnd());
