@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/text_forms.h"
 #include "platform/win32/win32_form.h"
@@ -72,16 +73,63 @@ std::unique_ptr<Form> Win32Runtime::CreateForm(const FormDecl& decl, FormEvents&
   return std::make_unique<Win32Form>(*this, decl, events);
 }
 
+namespace {
+
+// The program's other top-level windows, disabled while a box is open and
+// enabled again when it has gone, as a task-modal box with no owner does
+// it: nothing but paints reaches them meanwhile.
+class OtherWindowsDisabled {
+ public:
+  explicit OtherWindowsDisabled(HWND owner) : owner_(owner) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Disable, reinterpret_cast<LPARAM>(this));
+  }
+  ~OtherWindowsDisabled() {
+    for (HWND w : disabled_)
+      if (::IsWindow(w)) ::EnableWindow(w, TRUE);
+  }
+  OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+  OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+ private:
+  static BOOL CALLBACK Disable(HWND w, LPARAM self) {
+    auto* me = reinterpret_cast<OtherWindowsDisabled*>(self);
+    if (w != me->owner_ && ::IsWindowEnabled(w)) {
+      // The list grows before the window is disabled, so that nothing is
+      // left disabled if the list cannot grow.
+      try {
+        me->disabled_.push_back(w);
+      } catch (...) {
+        return FALSE;
+      }
+      ::EnableWindow(w, FALSE);
+    }
+    return TRUE;
+  }
+
+  HWND owner_;
+  std::vector<HWND> disabled_;
+};
+
+}  // namespace
+
 int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
-  // No owner and task-modal: every window of the program is disabled while
-  // it waits, yet they all still paint. A box with no owner hands the
-  // activation to some other window when it closes (another program's, or
-  // none), so the window that was active, and the control that had the
-  // keyboard, get it back here; otherwise no key reaches the program until
-  // the user clicks.
+  // The box is owned by the window that was active, and the program's other
+  // windows are disabled while it waits (they still paint). When an owned
+  // box closes, the system activates its owner as part of closing it. A box
+  // with no owner hands the activation to whichever window comes next, and
+  // under Wine without a window manager the keyboard then reached no window
+  // at all although ours was reported in front (keys typed after the box
+  // were lost): the first fix looked again 300 ms later and took the
+  // foreground back, from another program too if the user had moved there.
   const KeyboardPlace before{::GetActiveWindow(), ::GetFocus()};
-  const int answer = ::MessageBoxA(nullptr, text.c_str(), app_.title.c_str(),
-                                   static_cast<UINT>(style) | MB_TASKMODAL);
+  int answer = 0;
+  {
+    OtherWindowsDisabled others(before.active);
+    answer = ::MessageBoxA(before.active, text.c_str(), app_.title.c_str(),
+                           static_cast<UINT>(style) | MB_TASKMODAL);
+  }
+  // The control that had the keyboard gets it back, at once and only now:
+  // after this the program takes the foreground only when the user acts.
   GiveKeyboardBack(before);
   return answer;
 }

@@ -38,6 +38,8 @@ struct Caption {
 // ---------------------------------------------------------------- the main window
 
 inline constexpr char kMainTitle[] = "Vantorix";
+// The tray icon's identifier, which the shell passes back in wParam.
+inline constexpr UINT kTrayIconId = 1;
 inline constexpr Place kMainClient = {3315, 2145, 5145, 5295};
 
 // A control of the main window by its name, its window class and place.

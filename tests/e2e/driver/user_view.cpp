@@ -226,7 +226,7 @@ std::vector<HWND> TrayIconWindows() {
 }
 
 void TrayMessage(HWND owner, int mouseMessage) {
-  SendTimeout(owner, WM_MOUSEMOVE, 0, MAKELPARAM(mouseMessage, 0));
+  SendTimeout(owner, WM_MOUSEMOVE, expected::kTrayIconId, MAKELPARAM(mouseMessage, 0));
 }
 
 namespace {

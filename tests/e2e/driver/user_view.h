@@ -105,8 +105,9 @@ bool PlaceProbe(const std::string& winPath);
 // Without a shell, Wine's explorer shows the icons in a "Wine System Tray"
 // window, one child window per icon.
 std::vector<HWND> TrayIconWindows();
-// A tray icon's mouse message as the shell passes it on: WM_MOUSEMOVE
-// whose x is the mouse message (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, ...).
+// A tray icon's mouse message as the shell passes it on: the icon's
+// callback message (WM_MOUSEMOVE) with the icon's identifier in wParam and
+// the mouse message (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, ...) in lParam.
 void TrayMessage(HWND owner, int mouseMessage);
 
 // A hidden top-level window of class "Shell_TrayWnd" owned by this driver.
