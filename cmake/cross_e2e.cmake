@@ -4,7 +4,8 @@
 vx_sources(driver_srcs e2e_driver ${PROJECT_SOURCE_DIR}/tests/e2e/driver/*.cpp)
 add_executable(e2e_driver ${driver_srcs})
 target_include_directories(e2e_driver PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(e2e_driver PRIVATE user32 gdi32 shell32 advapi32 psapi)
+# oleacc, ole32, oleaut32 and uuid: it reads names as a screen reader does.
+target_link_libraries(e2e_driver PRIVATE user32 gdi32 shell32 advapi32 psapi oleacc ole32 oleaut32 uuid)
 vx_sources(target_srcs e2e_target ${PROJECT_SOURCE_DIR}/tests/e2e/target/*.cpp)
 add_executable(e2e_target WIN32 ${target_srcs})
 target_include_directories(e2e_target PRIVATE ${PROJECT_SOURCE_DIR})

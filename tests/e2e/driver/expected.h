@@ -77,6 +77,22 @@ inline constexpr Caption kMainLabels[] = {
     {"Full path to task:", false, false, &kFormFont, {120, 4440, 1575, 255}},
 };
 
+// The label that names each of lstApp and the text boxes for a screen
+// reader: the one that stands beside it on the window.
+struct SpokenName {
+  const char* control;
+  const char* label;
+};
+inline constexpr SpokenName kMainSpokenNames[] = {
+    {"lstApp", "Current Tasks"},       {"txtHWND", "Window HWND"},
+    {"txtPid", "Pid"},                 {"txtPriority", "Priority"},
+    {"txtPPid", "Parent PID: "},       {"txtHeapID", "Heap ID: "},
+    {"txtModID", "Module ID:"},        {"txtBasePriority", "Base Priority:"},
+    {"txtNumThreads", "Number of Threads"}, {"txtFullPath", "Full path to task:"},
+};
+// The About box's icon, a stop of its Tab order, as a screen reader names it.
+inline constexpr char kAboutIconName[] = "Vantorix icon";
+
 // The Tasks menu from the top (highlighted as it opens); Priority follows
 // Restore Task and opens a submenu.
 enum class TasksEntry { Refresh, Terminate, Switch, Minimize, Restore, Priority };

@@ -506,7 +506,7 @@ void CheckIcon(HWND about, const ScreenPixels& px, int dpi) {
   HWND icon = nullptr;
   for (HWND c : DirectChildren(about)) {
     RECT r = RectInParent(c);
-    if (Near(r.left, Px(kAboutIcon.left, dpi)) && Near(r.top, Px(kAboutIcon.top, dpi)) && TextOf(c).empty())
+    if (Near(r.left, Px(kAboutIcon.left, dpi)) && Near(r.top, Px(kAboutIcon.top, dpi)))
       icon = c;
   }
   if (!Check("the icon's box is at its corner", icon != nullptr,
