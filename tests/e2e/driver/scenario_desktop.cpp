@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -190,6 +191,56 @@ E2E_SCENARIO(BoxThenOtherProgram, "keys.box_then_other_program") {
   }
   PostMessageA(app.Main(), WM_CLOSE, 0, 0);
   Check("closing the main window ends the program", app.Proc().WaitEnd(5000));
+}
+
+// ---------------------------------------------------------------- the wait cursor
+
+// The pointer's shape as the system shows it now (the foreground thread's).
+HCURSOR ShownCursor() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+// With hundreds of windows a rebuild takes seconds: the pointer over the
+// window says so, and is itself again afterwards. A quick rebuild leaves it
+// alone.
+E2E_SCENARIO(WaitCursor, "tasklist.wait_cursor") {
+  Target target = Target::Launch();
+  Vantorix app = Vantorix::Launch();
+  const POINT over = CentreOf(app.List());
+  auto rebuild = [&](const std::string& what, bool& changed) {
+    Require(what + ": pointer on the list", MovePointer(over));
+    WaitFor([] { return false; }, 300);
+    const HCURSOR idle = ShownCursor();
+    Require(what + ": the pointer's shape can be read", idle != nullptr);
+    changed = false;
+    Require(what + ": F5 typed", app.TypeWhenReady("F5", true));
+    // Watched every millisecond until it has been itself for a second.
+    DWORD sameSince = GetTickCount();
+    WaitFor(
+        [&] {
+          if (ShownCursor() != idle) {
+            changed = true;
+            sameSince = GetTickCount();
+          }
+          return GetTickCount() - sameSince >= 1000;
+        },
+        30000, 1);
+    Check(what + ": the pointer is itself again afterwards", ShownCursor() == idle);
+  };
+  bool changed = false;
+  rebuild("a rebuild of a few rows", changed);
+  Check("a rebuild of a few rows leaves the pointer alone", !changed);
+  LRESULT opened = 0;
+  for (int batch = 1; batch <= 8; ++batch)
+    opened += std::max<LRESULT>(0, target.Command("open-many 50 E2E Busy" + std::to_string(batch)));
+  Require("400 more windows open", opened == 400, std::to_string(opened));
+  rebuild("a rebuild of 400 rows", changed);
+  Check("they are listed", app.WaitRow("E2E Busy8 50", 5000));
+  Check("a rebuild of 400 rows shows the wait cursor", changed);
+  PostMessageA(app.Main(), WM_CLOSE, 0, 0);
+  Check("closing the main window ends the program", app.Proc().WaitEnd(10000));
 }
 
 // ---------------------------------------------------------------- the pointer
