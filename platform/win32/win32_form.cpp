@@ -387,6 +387,9 @@ bool Win32Form::FromTheShell(LPARAM lParam) const {
   constexpr WORD kLastMouseMessage = 0x20E;  // WM_MOUSEHWHEEL
   if (HIWORD(lParam) != 0 || LOWORD(lParam) < WM_MOUSEFIRST || LOWORD(lParam) > kLastMouseMessage)
     return false;
+  // Sent from another thread (the shell sends or notifies): never the
+  // pointer, whose movements are posted to this thread's own queue.
+  if (::InSendMessage()) return true;
   const DWORD at = ::GetMessagePos();
   POINT pointer{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   ::ScreenToClient(hwnd_, &pointer);
