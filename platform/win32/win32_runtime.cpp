@@ -75,9 +75,9 @@ std::unique_ptr<Form> Win32Runtime::CreateForm(const FormDecl& decl, FormEvents&
 
 namespace {
 
-// The program's other top-level windows, disabled while a box is open and
-// enabled again when it has gone, as a task-modal box with no owner does
-// it: nothing but paints reaches them meanwhile.
+// The program's other visible top-level windows, disabled while a box is
+// open and enabled again when it has gone, as a task-modal box with no
+// owner does it: nothing but paints reaches them meanwhile.
 class OtherWindowsDisabled {
  public:
   explicit OtherWindowsDisabled(HWND owner) : owner_(owner) {
@@ -93,7 +93,8 @@ class OtherWindowsDisabled {
  private:
   static BOOL CALLBACK Disable(HWND w, LPARAM self) {
     auto* me = reinterpret_cast<OtherWindowsDisabled*>(self);
-    if (w != me->owner_ && ::IsWindowEnabled(w)) {
+    // Hidden ones (the hidden owner, the input method's) take no input.
+    if (w != me->owner_ && ::IsWindowVisible(w) && ::IsWindowEnabled(w)) {
       // The list grows before the window is disabled, so that nothing is
       // left disabled if the list cannot grow.
       try {
