@@ -17,6 +17,21 @@ foreach(src ${helper_srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE user32 gdi32 shell32)
 endforeach()
+# A dwmapi.dll for the planted-DLL scenario (startup.planted_dll), which
+# copies it beside a copy of vantorix.exe: it writes a marker when it is
+# loaded. Built into a folder of its own, so that it never lies beside the
+# vantorix.exe that the other scenarios run.
+add_library(planted_dwmapi SHARED ${PROJECT_SOURCE_DIR}/tests/e2e/planted/dwmapi.cpp)
+set_target_properties(planted_dwmapi PROPERTIES OUTPUT_NAME dwmapi PREFIX ""
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+if(MINGW)
+  # Exported undecorated, as the real dwmapi exports it.
+  target_link_options(planted_dwmapi PRIVATE -Wl,--kill-at)
+endif()
+# The Win32 layer's two guards against it, each tried alone by the same
+# scenario: a probe that links the real Windows services.
+add_executable(dll_search_probe WIN32 ${PROJECT_SOURCE_DIR}/tests/e2e/probes/dll_search_probe.cpp)
+target_link_libraries(dll_search_probe PRIVATE vx_win32)
 # Benchmarks: bench/win32/<name>.cpp each become <name>.exe (console). They
 # time the program's own code against the real system, so they link the
 # portable libraries and the real Windows services (vx_win32).

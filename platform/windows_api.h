@@ -19,6 +19,10 @@ inline constexpr int32_t kWsVisible = 0x10000000;
 inline constexpr int32_t kProcessTerminate = 0x1;
 inline constexpr int32_t kProcessSetInformation = 0x200;
 inline constexpr int32_t kProcessQueryInformation = 0x400;
+// Windows Vista and later: enough for GetPriorityClass, and granted where
+// the full query right is not (an elevated process, to a standard user).
+// Windows XP knows no such right and refuses an open that asks for it.
+inline constexpr int32_t kProcessQueryLimitedInformation = 0x1000;
 inline constexpr int32_t kNormalPriorityClass = 32;
 inline constexpr int32_t kIdlePriorityClass = 64;
 inline constexpr int32_t kHighPriorityClass = 128;
@@ -42,6 +46,13 @@ inline constexpr int32_t kKeyRead = 0x20019;
 inline constexpr int32_t kRegSz = 1;
 inline constexpr int32_t kRegDword = 4;
 inline constexpr int32_t kErrorSuccess = 0;
+inline constexpr int32_t kSOk = 0;
+inline constexpr int32_t kDwmwaCloaked = 14;
+// What the Windows services answer for DwmGetWindowAttribute when the
+// system has no dwmapi.dll (before Windows Vista) or no such function in it:
+// HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND) and (ERROR_PROC_NOT_FOUND).
+inline constexpr int32_t kHresultModNotFound = static_cast<int32_t>(0x8007007Eu);
+inline constexpr int32_t kHresultProcNotFound = static_cast<int32_t>(0x8007007Fu);
 
 // PROCESSENTRY32 as the ANSI ToolHelp functions fill it (296 bytes on
 // 32-bit Windows); every field is kept as the 32-bit value Windows wrote.
@@ -93,6 +104,12 @@ class WindowsApi {
   virtual int32_t SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y,
                                int32_t cx, int32_t cy, int32_t flags) = 0;
   virtual int32_t CloseWindow(int32_t hwnd) = 0;
+  // The Desktop Window Manager's attribute of a window, a 32-bit value
+  // (DWMWA_CLOAKED: nonzero when the window is cloaked). Returns the
+  // HRESULT; `value` means nothing unless it is S_OK. dwmapi is found at
+  // run time: without it the answer is a failure, as for an attribute the
+  // system does not know.
+  virtual int32_t DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) = 0;
 
   // Processes
   virtual int32_t OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) = 0;
@@ -112,5 +129,21 @@ class WindowsApi {
                                    unsigned char* data, int32_t& size) = 0;
   virtual int32_t RegCloseKey(int32_t key) = 0;
 };
+
+// OpenProcess (inherit TRUE) with `otherRights` and the least right that
+// reads the process's priority class: PROCESS_QUERY_LIMITED_INFORMATION,
+// and PROCESS_QUERY_INFORMATION where the system refuses that. The system
+// is asked rather than its version read: Windows XP refuses every open
+// that asks for the right it does not know, whatever the process, so the
+// second open is the one that works there; on Windows Vista and later a
+// process that refuses the limited right refuses the full one as well, so
+// there the second open changes nothing but costs one failed call. A
+// version read would be a second way to learn the same thing, and one
+// that compatibility modes bend. Returns the handle, 0 when both fail.
+inline int32_t OpenProcessToRead(WindowsApi& api, int32_t otherRights, int32_t processId) {
+  const int32_t limited = api.OpenProcess(otherRights | kProcessQueryLimitedInformation, kWin32True, processId);
+  if (limited != 0) return limited;
+  return api.OpenProcess(otherRights | kProcessQueryInformation, kWin32True, processId);
+}
 
 }  // namespace platform

@@ -49,10 +49,12 @@ void TaskCommands::lstApp_KeyPress(int& keyAscii) {
   if (keyAscii == kEnter) lstApp_DblClick();
 }
 
-int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, const std::function<int32_t(int32_t)>& act) {
+int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, bool toRead,
+                                     const std::function<int32_t(int32_t)>& act) {
   const int32_t pid = table_.lstPid.ItemData(row);
   const int32_t hwnd = table_.lstApp.ItemData(row);
-  platform::ProcessHandle process(api_, api_.OpenProcess(access, platform::kWin32True, pid));
+  platform::ProcessHandle process(api_, toRead ? platform::OpenProcessToRead(api_, access, pid)
+                                               : api_.OpenProcess(access, platform::kWin32True, pid));
   if (!process.valid()) return 0;
   // The open handle pins the identifier. If the row's window is gone or
   // now belongs to another process, the identifier may have been given to
@@ -77,7 +79,7 @@ void TaskCommands::mnuTerminate_Click() {
     }
     if (row >= 0) {
       const int32_t ended =
-          WithRowProcess(row, platform::kProcessTerminate, [this](int32_t h) { return api_.TerminateProcess(h, 0); });
+          WithRowProcess(row, platform::kProcessTerminate, false, [this](int32_t h) { return api_.TerminateProcess(h, 0); });
       runtime_.MsgBox(ended ? kProcessRemoved : kCannotClose, platform::kMbOk);
     }
   }
@@ -87,17 +89,17 @@ void TaskCommands::mnuTerminate_Click() {
 void TaskCommands::SetPriority(int32_t priorityClass) {
   if (!SelectionGuard()) return;
   const int32_t row = table_.SelectedRow();
-  const int32_t set = WithRowProcess(
-      row, platform::kProcessSetInformation | platform::kProcessQueryInformation, [&](int32_t h) {
-        int32_t result = api_.SetPriorityClass(h, priorityClass);
-        if (result != 0) {
-          // Windows may accept a class and apply another (Realtime without
-          // the privilege becomes High). A refused read-back tells nothing.
-          const int32_t now = api_.GetPriorityClass(h);
-          if (now != 0 && now != priorityClass) result = 0;
-        }
-        return result;
-      });
+  // The query right is for the read-back below.
+  const int32_t set = WithRowProcess(row, platform::kProcessSetInformation, true, [&](int32_t h) {
+    int32_t result = api_.SetPriorityClass(h, priorityClass);
+    if (result != 0) {
+      // Windows may accept a class and apply another (Realtime without
+      // the privilege becomes High). A refused read-back tells nothing.
+      const int32_t now = api_.GetPriorityClass(h);
+      if (now != 0 && now != priorityClass) result = 0;
+    }
+    return result;
+  });
   if (set == 0) runtime_.MsgBox(kPriorityError, platform::kMbOk);
   findAllApps_();
 }

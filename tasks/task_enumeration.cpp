@@ -55,7 +55,17 @@ TaskEnumeration::TaskEnumeration(TaskTable& table, platform::WindowsApi& api, pl
 
 int32_t TaskEnumeration::TaskWindow(int32_t hwCurr) {
   const int32_t style = api_.GetWindowLongA(hwCurr, platform::kGwlStyle);
-  return (style & taskStyleMask_) == taskStyleMask_ ? platform::kTrue : platform::kFalse;
+  if ((style & taskStyleMask_) != taskStyleMask_) return platform::kFalse;
+  // Windows 8 and later keep some windows visible by style while the
+  // Desktop Window Manager hides them (suspended Store apps, windows on
+  // another virtual desktop, shell windows): nobody can see them, so they
+  // are no tasks. A query that fails is what Windows XP (no dwmapi),
+  // Windows Vista and 7 (no such attribute) and Wine (E_NOTIMPL) give, and
+  // there every visible window is shown: not cloaked.
+  int32_t cloaked = 0;
+  if (api_.DwmGetWindowAttribute(hwCurr, platform::kDwmwaCloaked, cloaked) == platform::kSOk && cloaked != 0)
+    return platform::kFalse;
+  return platform::kTrue;
 }
 
 void TaskEnumeration::FindAllApps() {
@@ -123,7 +133,7 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
   int32_t pid = 0;
   api_.GetWindowThreadProcessId(hwnd, pid);
   row.pid = pid;
-  platform::ProcessHandle process(api_, api_.OpenProcess(platform::kProcessQueryInformation, platform::kWin32True, pid));
+  platform::ProcessHandle process(api_, platform::OpenProcessToRead(api_, 0, pid));
   row.priorityClass = api_.GetPriorityClass(process.get());
   process.Close();
 

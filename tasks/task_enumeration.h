@@ -30,8 +30,9 @@ class TaskEnumeration {
   // Empties the table and fills it again. A request that arrives while a
   // rebuild runs (from inside one of its message boxes) starts nothing.
   void FindAllApps();
-  // True when the window's style has every bit of the task style mask, else
-  // False (the toolkit's values, platform::kTrue and kFalse).
+  // True when the window's style has every bit of the task style mask and
+  // the Desktop Window Manager does not report it cloaked, else False (the
+  // toolkit's values, platform::kTrue and kFalse).
   int32_t TaskWindow(int32_t hwCurr);
   bool Rebuilding() const { return rebuilding_; }
 

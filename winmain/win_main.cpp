@@ -7,10 +7,14 @@
 #include "app/app_info.h"
 #include "app/mod_startup.h"
 #include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_system_library.h"
 #include "platform/win32/win32_windows_api.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
+  // Before anything can load a DLL by name: from here on only the system
+  // folder is searched, never the folder the executable was started from.
+  platform::win32::UseSystemFolderForDlls();
   try {
     platform::win32::Win32WindowsApi api;
     platform::win32::Win32Runtime runtime(

@@ -17,6 +17,7 @@
 #include "bench/win32/bench_clock.h"
 #include "platform/forms.h"
 #include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_system_library.h"
 #include "platform/win32/win32_windows_api.h"
 #include "tasks/task_enumeration.h"
 #include "tasks/task_table.h"
@@ -31,8 +32,14 @@ struct BareResult {
   int matches = 0;
 };
 
+constexpr DWORD kDwmwaCloaked = 14;
+constexpr DWORD kProcessQueryLimitedInformation = 0x1000;
+using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+
 // The rebuild's Win32 calls, one for one, and nothing else.
 BareResult BareLoop(HWND main) {
+  static const auto dwmGetWindowAttribute = platform::win32::FindFunction<DwmGetWindowAttributeFn>(
+      platform::win32::LoadSystemLibrary("dwmapi.dll"), "DwmGetWindowAttribute");
   BareResult result;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPALL, 0);
   if (snap == INVALID_HANDLE_VALUE) return result;
@@ -41,12 +48,17 @@ BareResult BareLoop(HWND main) {
   std::vector<char> title;
   for (HWND w = GetWindow(main, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
     if ((GetWindowLongA(w, GWL_STYLE) & kMask) != kMask) continue;
+    DWORD cloaked = 0;
+    if (dwmGetWindowAttribute && dwmGetWindowAttribute(w, kDwmwaCloaked, &cloaked, sizeof cloaked) == S_OK &&
+        cloaked != 0)
+      continue;
     int n = GetWindowTextLengthA(w);
     title.resize(static_cast<size_t>(n) + 1);
     if (GetWindowTextA(w, title.data(), n + 1) <= 0) continue;
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, TRUE, pid);
+    HANDLE process = OpenProcess(kProcessQueryLimitedInformation, TRUE, pid);
+    if (!process) process = OpenProcess(PROCESS_QUERY_INFORMATION, TRUE, pid);
     volatile DWORD priority = GetPriorityClass(process);
     (void)priority;
     if (process) CloseHandle(process);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/win32/win32_handle_cast.h"
+#include "platform/win32/win32_system_library.h"
 
 namespace platform::win32 {
 
@@ -38,6 +39,23 @@ int32_t WalkStep(BOOL (*step)(HANDLE, LPPROCESSENTRY32), int32_t snapshot,
   BOOL copied = step(ToHandle<HANDLE>(snapshot), &native);
   if (copied) FromNative(native, entry);
   return copied ? 1 : 0;
+}
+
+// dwmapi.dll came with Windows Vista: found at run time, from the system
+// folder, once for the program's life.
+using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+struct Dwmapi {
+  HMODULE module = nullptr;
+  DwmGetWindowAttributeFn getWindowAttribute = nullptr;
+};
+const Dwmapi& FindDwmapi() {
+  static const Dwmapi dwmapi = [] {
+    Dwmapi found;
+    found.module = LoadSystemLibrary("dwmapi.dll");
+    found.getWindowAttribute = FindFunction<DwmGetWindowAttributeFn>(found.module, "DwmGetWindowAttribute");
+    return found;
+  }();
+  return dwmapi;
 }
 
 BOOL First(HANDLE snapshot, LPPROCESSENTRY32 entry) { return ::Process32First(snapshot, entry); }
@@ -97,6 +115,17 @@ int32_t Win32WindowsApi::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t
 
 int32_t Win32WindowsApi::CloseWindow(int32_t hwnd) {
   return ::CloseWindow(ToHandle<HWND>(hwnd));
+}
+
+int32_t Win32WindowsApi::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
+  const Dwmapi& dwmapi = FindDwmapi();
+  if (!dwmapi.module) return kHresultModNotFound;
+  if (!dwmapi.getWindowAttribute) return kHresultProcNotFound;
+  DWORD native = 0;
+  const HRESULT result =
+      dwmapi.getWindowAttribute(ToHandle<HWND>(hwnd), static_cast<DWORD>(attribute), &native, sizeof native);
+  if (result == S_OK) value = static_cast<int32_t>(native);
+  return static_cast<int32_t>(result);
 }
 
 int32_t Win32WindowsApi::OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) {

@@ -15,6 +15,7 @@ constexpr int32_t kErrorFileNotFound = 2;
 constexpr int32_t kErrorAccessDenied = 5;
 constexpr int32_t kErrorInvalidHandle = 6;
 constexpr int32_t kErrorMoreData = 234;
+constexpr int32_t kEInvalidArg = static_cast<int32_t>(0x80070057u);
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -346,12 +347,27 @@ int32_t FakeWindows::CloseWindow(int32_t hwnd) {
   return call.Returns({hwnd}, 1);
 }
 
+int32_t FakeWindows::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
+  Call call(*this, "DwmGetWindowAttribute");
+  FakeWindow* w = Live(hwnd);
+  int32_t result = platform::kSOk;
+  if (noDwmapi)
+    result = platform::kHresultModNotFound;
+  else if (dwmQueryRefusal != 0)
+    result = dwmQueryRefusal;
+  else if (!w || attribute != platform::kDwmwaCloaked)
+    result = kEInvalidArg;
+  value = result == platform::kSOk ? w->cloaked : 1;
+  return call.Returns({hwnd, attribute, value}, result);
+}
+
 // ---------------------------------------------------------------- processes
 
 int32_t FakeWindows::OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) {
   Call call(*this, "OpenProcess");
   FakeProcess* p = LiveProcess(processId);
-  if (!p || (access & p->refusedAccess) != 0 || access == 0)
+  if (!p || (access & p->refusedAccess) != 0 || access == 0 ||
+      (noLimitedQueryRight && (access & platform::kProcessQueryLimitedInformation) != 0))
     return call.Returns({access, inheritHandle, processId}, 0);
   Handle h;
   h.process = p;
@@ -371,8 +387,11 @@ FakeWindows::Handle* FakeWindows::ProcessHandle(int32_t handle, int32_t right) {
 
 int32_t FakeWindows::GetPriorityClass(int32_t process) {
   Call call(*this, "GetPriorityClass");
-  Handle* h = ProcessHandle(process, platform::kProcessQueryInformation);
-  if (!h || h->process->getPriorityRefused) return call.Returns({process}, 0);
+  Handle* h = ProcessHandle(process, 0);
+  const int32_t reads = noLimitedQueryRight
+                            ? platform::kProcessQueryInformation
+                            : platform::kProcessQueryInformation | platform::kProcessQueryLimitedInformation;
+  if (!h || (h->access & reads) == 0 || h->process->getPriorityRefused) return call.Returns({process}, 0);
   return call.Returns({process}, h->process->priorityClass);
 }
 

@@ -54,6 +54,9 @@ struct FakeWindow {
   int32_t threadId = 0;
   std::optional<int32_t> reportedLength;  // what GetWindowTextLengthA says, when not the title's length
   bool alive = true;
+  // What the Desktop Window Manager answers for DWMWA_CLOAKED: 0 shown, or
+  // why it is hidden (1 by its program, 2 by the shell, 4 with its owner).
+  int32_t cloaked = 0;
 };
 
 // One call of the seam as the program made it.
@@ -110,6 +113,18 @@ class FakeWindows : public platform::WindowsApi {
   bool snapshotFails = false;        // CreateToolhelp32Snapshot gives INVALID_HANDLE_VALUE
   bool process32FirstFails = false;  // Process32First gives 0
   bool snapshotCloseFails = false;   // CloseHandle of a snapshot gives 0 (the handle still goes)
+  // DwmGetWindowAttribute fails for every window: nonzero, the HRESULT it
+  // gives (Wine and Windows 7 answer DWMWA_CLOAKED with a failure).
+  int32_t dwmQueryRefusal = 0;
+  // No dwmapi.dll (Windows XP): DwmGetWindowAttribute gives the seam's
+  // "module not found". Either failure leaves a nonzero value in the out
+  // argument, which Windows does not promise to leave alone.
+  bool noDwmapi = false;
+  // A system that knows no PROCESS_QUERY_LIMITED_INFORMATION (Windows XP):
+  // OpenProcess refuses any access with it, for every process, and only
+  // PROCESS_QUERY_INFORMATION reads a priority class. Otherwise either
+  // right reads it (Windows Vista and later).
+  bool noLimitedQueryRight = false;
 
   // ------------------------------------------------------------ hooks
   // Runs after ShowWindow or SetWindowPos changed a window's visibility or
@@ -168,6 +183,7 @@ class FakeWindows : public platform::WindowsApi {
   int32_t SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y, int32_t cx,
                        int32_t cy, int32_t flags) override;
   int32_t CloseWindow(int32_t hwnd) override;
+  int32_t DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) override;
   int32_t OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) override;
   int32_t GetPriorityClass(int32_t process) override;
   int32_t SetPriorityClass(int32_t process, int32_t priorityClass) override;

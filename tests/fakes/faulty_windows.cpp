@@ -8,6 +8,7 @@ namespace {
 constexpr int32_t kErrorFileNotFound = 2;
 constexpr int32_t kErrorAccessDenied = 5;
 constexpr int32_t kErrorInvalidHandle = 6;
+constexpr int32_t kENotImpl = static_cast<int32_t>(0x80004001u);
 
 }  // namespace
 
@@ -88,6 +89,15 @@ int32_t FaultyWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x
 int32_t FaultyWindows::CloseWindow(int32_t hwnd) {
   if (plan_.Fail("CloseWindow")) return 0;
   return Forward([&] { return inner_.CloseWindow(hwnd); });
+}
+
+int32_t FaultyWindows::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
+  // E_NOTIMPL, as Wine answers; the out value is left as garbage.
+  if (plan_.Fail("DwmGetWindowAttribute")) {
+    value = 1;
+    return kENotImpl;
+  }
+  return Forward([&] { return inner_.DwmGetWindowAttribute(hwnd, attribute, value); });
 }
 
 int32_t FaultyWindows::OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) {

@@ -49,6 +49,9 @@ constexpr int32_t kHklm = platform::kHkeyLocalMachine;
 constexpr const char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr const char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
 constexpr const char kTarget[] = "Target";
+// Visible by style, hidden by the Desktop Window Manager: never a task in
+// the clean session; a failed cloak query on it lists it.
+constexpr const char kCloaked[] = "Suspended app";
 
 // The kinds of bad outcome, in the order the report lists them.
 enum Bad : int {
@@ -83,6 +86,7 @@ class Session {
     win_.AddWindow("Editor - a.txt", kEditorPid);
     win_.AddWindow("Editor - b.txt", kEditorPid);
     win_.AddWindow("Hidden helper", kEditorPid, 0);
+    win_.Window(win_.AddWindow(kCloaked, kEditorPid)).cloaked = 2;
     win_.SetString(kHklm, kMsinfoKey, "PATH", "C:\\Tools\\msinfo32.exe");
     win_.SetString(kHklm, kLocationKey, "MSINFO", "C:\\Tools");
     rt_.AddExistingFile("C:\\Tools\\MSINFO32.EXE");
@@ -133,6 +137,7 @@ class Session {
   fakes::FakeWindows& Win() { return win_; }
   fakes::FakeRuntime& Rt() { return rt_; }
   const std::vector<std::string>& Steps() const { return stepsRun_; }
+  bool CloakedWasListed() const { return cloakedListed_; }
   void SetCallBound(int64_t bound) { callBound_ = bound; }
 
  private:
@@ -261,6 +266,8 @@ class Session {
   void CheckBetweenEvents() {
     if (rt_.Ended()) return;
     if (!program_->MainWindow().table().IsAligned()) Flag(kMisaligned, "table after " + current_);
+    for (const auto& title : Main().FakeList(Form1Control::LstApp).Texts())
+      cloakedListed_ = cloakedListed_ || title == kCloaked;
     if (!win_.OpenHandles().empty()) Flag(kLeak, "open after " + current_ + ": " + win_.OpenHandles()[0]);
     bool visible = false;
     for (FakeForm* form : rt_.Forms()) visible = visible || form->IsVisible();
@@ -304,6 +311,7 @@ class Session {
   size_t attemptsBefore_ = 0;
   int beepsBefore_ = 0;
   bool delivered_ = false;
+  bool cloakedListed_ = false;
   int64_t callBound_ = 0;
   Outcome outcome_;
 };
@@ -380,6 +388,10 @@ TEST(FaultSweep, CleanSessionDoesEverything) {
             (std::vector<std::string>{tasks::kTerminateQuestion, tasks::kTerminateQuestion,
                                       "Specified Process has been removed"}));
   EXPECT_EQ(session.Win().CallCount("CreateToolhelp32Snapshot"), 10) << "every rebuild ran";
+  // Every rebuild asks whether its windows are cloaked, so the sweep fails
+  // that call too; the cloaked window is never listed when nothing fails.
+  EXPECT_GE(session.Win().CallCount("DwmGetWindowAttribute"), 10);
+  EXPECT_FALSE(session.CloakedWasListed());
   std::cout << "clean session: " << session.Calls() << " calls of the seams, "
             << session.Steps().size() << " steps\n";
 }
@@ -391,6 +403,7 @@ TEST(FaultSweep, EveryFailingCallIsSurvived) {
   const int64_t bound = 4 * clean.Calls();
   Report report;
   std::vector<std::string> failures;
+  int cloakQueriesFailed = 0, cloakedListed = 0;
   for (int64_t k = 1; k <= static_cast<int64_t>(names.size()); ++k) {
     if (Skip(k)) continue;
     Session session(k, -1);
@@ -399,7 +412,16 @@ TEST(FaultSweep, EveryFailingCallIsSurvived) {
     report.Add(names[k - 1], outcome);
     if (!outcome.bad.empty())
       failures.push_back(Describe("call " + std::to_string(k) + " " + names[k - 1], outcome));
+    if (names[k - 1] == "DwmGetWindowAttribute") {
+      ++cloakQueriesFailed;
+      if (session.CloakedWasListed()) ++cloakedListed;
+    }
   }
+  // A failed cloak query means "not cloaked": where it was the cloaked
+  // window's, that window was listed.
+  EXPECT_GT(cloakQueriesFailed, 0);
+  EXPECT_GT(cloakedListed, 0);
+  EXPECT_LT(cloakedListed, cloakQueriesFailed) << "only the cloaked window's own failed query lists it";
   Judge("failing call of " + std::to_string(names.size()), report, failures,
         static_cast<int>(names.size()));
 }

@@ -338,7 +338,7 @@ TEST_F(CommandsTest, EachPriorityCommandSetsItsClassQuietlyAndRebuilds) {
     EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
     EXPECT_EQ(rebuilds, before + 1);
     const auto open = win.CallsTo("OpenProcess")[win.CallsTo("OpenProcess").size() - 4];
-    EXPECT_EQ(open.args, (std::vector<int32_t>{0x600, 1, 0x10}));
+    EXPECT_EQ(open.args, (std::vector<int32_t>{0x1200, 1, 0x10}));
     EXPECT_EQ(win.CallsTo("SetPriorityClass").back().args, (std::vector<int32_t>{open.result, command.priorityClass}));
     EXPECT_EQ(table.lstPriority.ItemData(RowOf(target)), command.priorityClass);
     EXPECT_EQ(table.SelectedRow(), -1);
@@ -382,6 +382,59 @@ TEST_F(CommandsTest, PriorityFailuresAreReportedAfterTheHandleIsClosed) {
       EXPECT_LT(reported, FindSince("CreateToolhelp32Snapshot"));
     }
     EXPECT_EQ(p.priorityClass, c.classAfter);
+    EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
+  }
+}
+
+// The set and its read-back ask for PROCESS_SET_INFORMATION with the least
+// query right the system has: the limited one (0x1200) on Windows Vista
+// and later, the full one (0x600) where the limited one is refused
+// (Windows XP). The read-back still catches a class applied in place of
+// the one asked for, on either system.
+TEST_F(CommandsTest, PriorityIsSetAndReadBackWithTheLeastRightTheSystemHas) {
+  constexpr int32_t kStandardUserToElevated =
+      platform::kProcessQueryInformation | platform::kProcessSetInformation | platform::kProcessTerminate;
+  static const struct {
+    const char* name;
+    bool xp;
+    int32_t refused;             // rights the process refuses
+    bool downgraded;             // Realtime is accepted and High applied
+    bool reported;               // "Error setting priority"
+    int32_t classAfter;
+    std::vector<int32_t> opens;  // access of the command's OpenProcess calls
+  } cases[] = {
+      {"Windows Vista and later", false, 0, false, false, 256, {0x1200}},
+      {"Windows XP", true, 0, false, false, 256, {0x1200, 0x600}},
+      {"Windows Vista and later, downgraded", false, 0, true, true, 128, {0x1200}},
+      {"Windows XP, downgraded", true, 0, true, true, 128, {0x1200, 0x600}},
+      // Security that grants the set right and the limited query right only.
+      {"no full query right", false, platform::kProcessQueryInformation, false, false, 256, {0x1200}},
+      {"an elevated process, to a standard user", false, kStandardUserToElevated, false, true, 32, {0x1200, 0x600}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win.noLimitedQueryRight = c.xp;
+    fakes::FakeProcess& p = win.ReusePid(0x10, "C:\\t.exe");
+    target = win.AddWindow("Target", 0x10);
+    if (c.downgraded) p.appliedInstead[platform::kRealtimePriorityClass] = platform::kHighPriorityClass;
+    enumeration.FindAllApps();
+    Select(target);
+    p.refusedAccess = c.refused;
+    const size_t boxes = runtime.MsgBoxes().size();
+    StartWatching();
+    commands.mnuRealtime_Click();
+    std::vector<int32_t> opens;
+    for (size_t i = static_cast<size_t>(callsBefore); i < win.Calls().size(); ++i) {
+      const fakes::ApiCall& call = win.Calls()[i];
+      if (call.function == "CreateToolhelp32Snapshot") break;  // the rebuild's opens are not the command's
+      if (call.function == "OpenProcess") opens.push_back(call.args[0]);
+    }
+    EXPECT_EQ(opens, c.opens);
+    EXPECT_EQ(p.priorityClass, c.classAfter);
+    EXPECT_EQ(runtime.MsgBoxes().size(), boxes + (c.reported ? 1 : 0));
+    if (c.reported) {
+      EXPECT_EQ(runtime.MsgBoxTexts().back(), "Error setting priority");
+    }
     EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
   }
 }

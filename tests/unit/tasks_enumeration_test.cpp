@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/text_forms.h"
+#include "tests/fakes/fault_plan.h"
+#include "tests/fakes/faulty_windows.h"
 #include "tests/unit/tasks_fixture.h"
 
 namespace tasks {
@@ -52,10 +54,11 @@ TEST_F(TasksTest, RebuildMakesTheWindowsCallsOfEachStepWithTheirArguments) {
   EXPECT_EQ(snap[0].args, (std::vector<int32_t>{15, 0}));
   const auto first = win.CallsTo("GetWindow").front();
   EXPECT_EQ(first.args, (std::vector<int32_t>{mainHwnd, platform::kGwHwndFirst}));
-  for (const auto& c : win.CallsTo("OpenProcess")) EXPECT_EQ(c.args, (std::vector<int32_t>{0x400, 1, c.args[2]}));
+  for (const auto& c : win.CallsTo("OpenProcess")) EXPECT_EQ(c.args, (std::vector<int32_t>{0x1000, 1, c.args[2]}));
+  for (const auto& c : win.CallsTo("DwmGetWindowAttribute")) EXPECT_EQ(c.args[1], platform::kDwmwaCloaked);
   for (const auto& c : win.CallsTo("Process32First")) EXPECT_EQ(c.args[1], 296);
   EXPECT_TRUE(log.InOrder({"lstApp.SetRedraw(0)", "lstApp.Clear", "CreateToolhelp32Snapshot", "GetWindow",
-                           "GetWindowLongA", "GetWindowTextLengthA", "GetWindowTextA",
+                           "GetWindowLongA", "DwmGetWindowAttribute", "GetWindowTextLengthA", "GetWindowTextA",
                            "GetWindowThreadProcessId", "OpenProcess", "GetPriorityClass", "CloseHandle",
                            "Process32First", "Process32Next"}))
       << log.Dump();
@@ -152,6 +155,81 @@ TEST_F(TasksTest, TaskWindowTestsTheStyleAgainstTheMaskGivenByReference) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "x"}));
 }
 
+// A window that the Desktop Window Manager hides is no task, whatever its
+// style; where the system cannot say (a failed query, no dwmapi) every
+// visible window is one.
+TEST_F(TasksTest, CloakedWindowsAreNoTasksAndAQueryThatFailsMeansShown) {
+  constexpr int32_t kENotImpl = static_cast<int32_t>(0x80004001u);
+  static const struct {
+    const char* name;
+    int32_t cloaked;        // the middle window's DWMWA_CLOAKED
+    int32_t refusal;        // nonzero: every query fails with this HRESULT
+    bool noDwmapi;
+    bool listed;            // the middle window gets a row
+  } cases[] = {
+      {"shown", 0, 0, false, true},
+      {"cloaked by its program", 1, 0, false, false},
+      {"cloaked by the shell (another virtual desktop, a suspended app)", 2, 0, false, false},
+      {"cloaked with its owner", 4, 0, false, false},
+      {"query refused, as Wine answers it", 2, kENotImpl, false, true},
+      {"no dwmapi, as on Windows XP", 2, 0, true, true},
+  };
+  const int32_t before = AddTask(0x10, "Before");
+  const int32_t middle = AddTask(0x20, "Store app");
+  const int32_t after = AddTask(0x30, "After");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win.Window(middle).cloaked = c.cloaked;
+    win.dwmQueryRefusal = c.refusal;
+    win.noDwmapi = c.noDwmapi;
+    const int opensBefore = win.CallCount("OpenProcess");
+    const int titlesBefore = win.CallCount("GetWindowTextA");
+
+    EXPECT_EQ(enumeration.TaskWindow(middle), c.listed ? -1 : 0);
+    enumeration.FindAllApps();
+
+    std::vector<std::string> expected{"Vantorix", "Before", "After"};
+    if (c.listed) expected.insert(expected.begin() + 2, "Store app");
+    EXPECT_EQ(Titles(), expected);
+    EXPECT_EQ(RowOf(before), 1);
+    EXPECT_EQ(table.lstApp.ItemData(table.RowCount() - 1), after);
+    // A window that is no task is left before its title or process is read.
+    EXPECT_EQ(win.CallCount("GetWindowTextA") - titlesBefore, c.listed ? 4 : 3);
+    EXPECT_EQ(win.CallCount("OpenProcess") - opensBefore, c.listed ? 4 : 3);
+  }
+}
+
+// The failure-injecting seam fails each cloak query of a rebuild in turn,
+// the cloaked window's among them: the window whose query failed is listed,
+// and so is every window the rebuild lists without the failure.
+TEST_F(TasksTest, AFailingCloakQueryLeavesItsWindowListed) {
+  AddTask(0x10, "Shown");
+  const int32_t cloaked = AddTask(0x20, "Cloaked");
+  win.Window(cloaked).cloaked = 1;
+  fakes::FaultPlan clean;
+  fakes::FaultyWindows cleanApi(win, clean);
+  TaskEnumeration cleanRebuild(table, cleanApi, runtime, taskStyleMask, [this] { return mainHwnd; }, [] {});
+  cleanRebuild.FindAllApps();
+  ASSERT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "Shown"}));
+
+  const std::vector<int32_t> zOrder = win.ZOrder();
+  int query = 0;
+  for (size_t k = 1; k <= clean.Names().size(); ++k) {
+    if (clean.Names()[k - 1] != "DwmGetWindowAttribute") continue;
+    const int32_t hwnd = zOrder[static_cast<size_t>(query++)];  // one query per window, in z-order
+    SCOPED_TRACE(win.Window(hwnd).title);
+    fakes::FaultPlan plan(static_cast<int64_t>(k));
+    fakes::FaultyWindows api(win, plan);
+    TaskEnumeration rebuild(table, api, runtime, taskStyleMask, [this] { return mainHwnd; }, [] {});
+    rebuild.FindAllApps();
+    ASSERT_EQ(plan.Failed(), "DwmGetWindowAttribute");
+    std::vector<std::string> expected{"Vantorix", "Shown"};
+    if (hwnd == cloaked) expected.push_back("Cloaked");
+    EXPECT_EQ(Titles(), expected);
+  }
+  EXPECT_EQ(query, 3);
+}
+
 TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
   static const struct {
     const char* name;
@@ -230,6 +308,46 @@ TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {
   EXPECT_EQ(table.lstNumThreads.List(1), "5");
   EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
   EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
+}
+
+// The class is read with PROCESS_QUERY_LIMITED_INFORMATION, which Windows
+// Vista and later grant where they refuse PROCESS_QUERY_INFORMATION (an
+// elevated process, to a standard user), and with the full right where the
+// system knows no limited one (Windows XP).
+TEST_F(TasksTest, PriorityIsReadWithTheLeastRightTheSystemHas) {
+  constexpr int32_t kStandardUserToElevated =
+      platform::kProcessQueryInformation | platform::kProcessSetInformation | platform::kProcessTerminate;
+  static const struct {
+    const char* name;
+    bool xp;                 // the system knows no limited query right
+    int32_t refused;         // rights the process refuses
+    std::string priority;    // the row's priority text
+    std::vector<int32_t> opens;  // access of each OpenProcess for the row
+  } cases[] = {
+      {"Windows Vista and later", false, 0, "128", {0x1000}},
+      {"Windows XP", true, 0, "128", {0x1000, 0x400}},
+      {"an elevated process, to a standard user", false, kStandardUserToElevated, "128", {0x1000}},
+      {"a process that refuses every right", false, -1, "0", {0x1000, 0x400}},
+      {"a process that refuses every right, on Windows XP", true, -1, "0", {0x1000, 0x400}},
+  };
+  AddTask(0x10, "Task");
+  win.Process(0x10).priorityClass = platform::kHighPriorityClass;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win.noLimitedQueryRight = c.xp;
+    win.Process(0x10).refusedAccess = c.refused;
+    const size_t callsBefore = win.Calls().size();
+    enumeration.FindAllApps();
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.lstPriority.List(1), c.priority);
+    EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe") << "the details come from the snapshot";
+    std::vector<int32_t> opens;
+    for (size_t i = callsBefore; i < win.Calls().size(); ++i) {
+      const fakes::ApiCall& call = win.Calls()[i];
+      if (call.function == "OpenProcess" && call.args[2] == 0x10) opens.push_back(call.args[0]);
+    }
+    EXPECT_EQ(opens, c.opens);
+  }
 }
 
 TEST_F(TasksTest, ProcessWhoseClassCannotBeReadGivesPriorityZero) {
