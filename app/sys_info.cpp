@@ -86,7 +86,7 @@ void StartSysInfo(platform::Runtime& runtime, platform::WindowsApi& api) {
   // in the one message. Only standard errors are the run time's.
   try {
     if (auto path = FindSysInfo(runtime, api)) {
-      runtime.Shell(*path, platform::kVbNormalFocus);  // throws when it cannot start
+      runtime.Shell(*path, platform::kShowNormalWithFocus);  // throws when it cannot start
       return;
     }
   } catch (const std::exception&) {

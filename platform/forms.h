@@ -14,7 +14,7 @@
 
 namespace platform {
 
-// The toolkit's boolean values, as its 16-bit flags hold them.
+// The program's boolean values, as its 16-bit flags hold them: True is -1.
 inline constexpr int16_t kTrue = -1;
 inline constexpr int16_t kFalse = 0;
 
@@ -42,7 +42,7 @@ enum ControlFlag : uint32_t {
 };
 
 struct Font {
-  const char* name = nullptr;  // nullptr: the toolkit's default font
+  const char* name = nullptr;  // nullptr: the run time's default font
   float points = 0.0f;
   bool bold = false;
 };
@@ -218,7 +218,8 @@ inline constexpr int32_t kMbDefButton2 = 256;
 inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdYes = 6;
 inline constexpr int32_t kIdNo = 7;
-inline constexpr int32_t kVbNormalFocus = 1;
+// Window style of a started program: shown normally, with the focus (SW_SHOWNORMAL).
+inline constexpr int32_t kShowNormalWithFocus = 1;
 
 class Runtime {
  public:

@@ -31,7 +31,7 @@ class TaskEnumeration {
   // rebuild runs (from inside one of its message boxes) starts nothing.
   void FindAllApps();
   // True when the window's style has every bit of the task style mask, else
-  // False (the toolkit's values, platform::kTrue and kFalse).
+  // False (the program's flag values, platform::kTrue and kFalse).
   int32_t TaskWindow(int32_t hwCurr);
   bool Rebuilding() const { return rebuilding_; }
 

@@ -191,8 +191,8 @@ bool Win32Runtime::AnyFormLoaded() const {
 }
 
 void Win32Runtime::FormUnloaded() {
-  // As in the toolkit the program was written for: when its last form is
-  // unloaded, the event loop ends.
+  // The program ends when its last form is unloaded: the event loop stops
+  // there, with no window left that could take an event.
   if (!AnyFormLoaded()) ::PostQuitMessage(0);
 }
 

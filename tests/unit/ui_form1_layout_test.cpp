@@ -91,7 +91,7 @@ TEST(Form1Layout, EveryVisibleControlInPlace) {
     EXPECT_EQ(c->height, row.height);
     EXPECT_EQ(c->tabIndex, row.tabIndex);
     EXPECT_EQ(c->parent, -1);
-    EXPECT_EQ(c->font.name, nullptr) << "labels keep the toolkit's default font";
+    EXPECT_EQ(c->font.name, nullptr) << "labels keep the run time's default font";
   }
 }
 
