@@ -57,6 +57,8 @@ constexpr platform::FormDecl kAbout = {
     .controls = kControls,
 };
 
+static_assert(platform::IdsInRange(kAbout));
+
 }  // namespace
 
 const platform::FormDecl& AboutDecl() { return kAbout; }

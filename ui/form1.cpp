@@ -162,7 +162,7 @@ void Form1::lstApp_MouseUp(int button, int /*shift*/, float x, float y) {
   // The event's point is measured from the list's corner; the pop-up is
   // placed in the window's client area.
   const int list = Id(Form1Control::LstApp);
-  form_->PopupMenu(Id(Form1Menu::MnuTasks), x + static_cast<float>(form_->ControlLeft(list)),
+  form_->PopupMenu(Form1Menu::MnuTasks, x + static_cast<float>(form_->ControlLeft(list)),
                    y + static_cast<float>(form_->ControlTop(list)), kPopupRightButton);
 }
 
@@ -185,7 +185,7 @@ void Form1::Control_MouseUp(int control, int button, int shift, float x, float y
 }
 
 void Form1::Menu_Click(int menu) {
-  switch (platform::FromId<Form1Menu>(menu)) {
+  switch (menu) {
     case Form1Menu::MnuExit: mnuExit_Click(); break;
     case Form1Menu::MnuRefresh: mnuRefresh_Click(); break;
     case Form1Menu::MnuTerminate: commands_.mnuTerminate_Click(); break;

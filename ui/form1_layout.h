@@ -34,9 +34,11 @@ enum class Form1Control : int {
   TxtFullPath,
 };
 
-// Menu entries of Form1, in menu order.
-enum class Form1Menu : int {
-  MenuEdit = 100,
+// Menu entries of Form1, in menu order. Each number is the entry's command
+// as the run time hands it to Form1::Menu_Click: an unscoped enumeration, so
+// the number goes from the menu table to the handler with no conversion.
+enum Form1Menu : int {
+  MenuEdit = platform::kFirstMenuId,
   MnuExit,
   MnuTasks,
   MnuRefresh,

@@ -136,7 +136,7 @@ TEST(Form1Layout, MenuTreeInOrder) {
   ASSERT_EQ(menus.size(), std::size(rows));
   for (size_t i = 0; i < menus.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(menus[i].id, platform::Id(rows[i].id));
+    EXPECT_EQ(menus[i].id, rows[i].id);
     EXPECT_EQ(menus[i].level, rows[i].level);
     EXPECT_STREQ(menus[i].name, rows[i].name);
     EXPECT_EQ(std::string(menus[i].caption), rows[i].caption);

@@ -351,7 +351,7 @@ TEST_F(Form1Test, RightButtonPopsUpTheTasksMenuAtThePointer) {
   main().MouseUp(Form1Control::LstApp, 2, 0, 300.0f, 1500.0f);
   ASSERT_EQ(main().Popups().size(), 1u);
   const fakes::PopupCall& popup = main().Popups()[0];
-  EXPECT_EQ(popup.menu, platform::Id(Form1Menu::MnuTasks));
+  EXPECT_EQ(popup.menu, Form1Menu::MnuTasks);
   EXPECT_FLOAT_EQ(popup.x, 300.0f + 120.0f);
   EXPECT_FLOAT_EQ(popup.y, 1500.0f + 360.0f);
   EXPECT_EQ(popup.flags, 2);
@@ -360,7 +360,7 @@ TEST_F(Form1Test, RightButtonPopsUpTheTasksMenuAtThePointer) {
 
 TEST_F(Form1Test, PopupEntryRunsTheSameHandler) {
   MakeAndShow();
-  main().popupChoice = [](const fakes::PopupCall&) { return platform::Id(Form1Menu::MnuRefresh); };
+  main().popupChoice = [](const fakes::PopupCall&) { return Form1Menu::MnuRefresh; };
   const int before = windows.SnapshotsTaken();
   main().MouseUp(Form1Control::LstApp, 2, 0, 0.0f, 0.0f);
   EXPECT_EQ(windows.SnapshotsTaken(), before + 1);
@@ -494,7 +494,7 @@ TEST_F(ExitSequenceTest, FromAFailedSnapshot) {
 }
 
 TEST_F(ExitSequenceTest, FromThePopup) {
-  main().popupChoice = [](const fakes::PopupCall&) { return platform::Id(Form1Menu::MnuExit); };
+  main().popupChoice = [](const fakes::PopupCall&) { return Form1Menu::MnuExit; };
   EXPECT_TRUE(EndsProgram([&] { main().MouseUp(Form1Control::LstApp, 2, 0, 10.0f, 10.0f); }));
   ExpectOneExitInOrder();
 }
