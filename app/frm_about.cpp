@@ -93,7 +93,8 @@ void frmAbout::cmdOK_Click() {
   // brings the main window back when nothing else could.
   try {
     showForm1_();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    runtime_.Trace("About OK: the main window did not show, the box closes all the same", e.what());
   }
   form_->Unload();
 }

@@ -265,6 +265,11 @@ class Runtime {
   // The file's name when a file `path` exists, else the empty text; throws
   // RuntimeError on a name that cannot be tested.
   virtual std::string Dir(const std::string& path) = 0;
+  // Leaves a note a developer can read where the program carries on past a
+  // failure on purpose: `where` says what it was doing, `what` is the
+  // error's own text. It throws nothing and allocates nothing, so a handler
+  // can call it even when memory has run out.
+  virtual void Trace(const char* where, const char* what) noexcept = 0;
   virtual const AppInfo& App() const = 0;
   virtual float TwipsPerPixelX() const = 0;
   // Runs the event loop until End.

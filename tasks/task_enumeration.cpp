@@ -89,9 +89,10 @@ void TaskEnumeration::FindAllApps() {
       AddRow(hwnd, snapshot.get(), entry);
       if (++steps >= kMaxWalkSteps) break;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // Out of memory: the walk stops at the window it was on. Every row
     // added so far is whole, and the snapshot is closed as usual below.
+    runtime_.Trace("rebuild: the window walk stopped early", e.what());
   }
 
   const int32_t closed = snapshot.Close();

@@ -87,7 +87,9 @@ void Form1::mnuExit_Click() {
   for (platform::Form* form : {form_.get(), &frmAbout_, &frmSplash_}) {
     try {
       form->Unload();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // A form that fails to unload must not keep the program running.
+      runtime_.Trace("exit: a form did not unload, the exit goes on", e.what());
     }
   }
   runtime_.End();
@@ -96,12 +98,15 @@ void Form1::mnuExit_Click() {
 void Form1::mnuAbout_Click() {
   try {
     frmAbout_.Show();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // An About box that could not be shown whole goes again, and the main
     // window stays where the user is.
+    runtime_.Trace("About: the box could not be shown, the main window stays", e.what());
     try {
       frmAbout_.Unload();
-    } catch (const std::exception&) {
+    } catch (const std::exception& again) {
+      // Whatever is left of it, the main window is still there.
+      runtime_.Trace("About: the box that could not be shown did not unload", again.what());
     }
     return;
   }
@@ -142,7 +147,8 @@ void Form1::lstApp_Click() {
   std::optional<tasks::TaskDetails> details;
   try {
     details = tasks::DetailsOf(table_, table_.SelectedRow());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    runtime_.Trace("details: the row's texts could not be made, the panel stays", e.what());
     return;
   }
   if (!details) return;

@@ -134,6 +134,18 @@ void Win32Runtime::Beep() {
 
 void Win32Runtime::End() { ::ExitProcess(0); }
 
+void Win32Runtime::Trace(const char* where, const char* what) noexcept {
+  // To the debugger (or a debug-output viewer); with none attached it goes
+  // nowhere. The line is put together on the stack: no allocation.
+  char line[512];
+  size_t n = 0;
+  for (const char* part : {"Vantorix: ", where ? where : "", ": ", what ? what : "", "\n"}) {
+    for (; *part && n + 1 < sizeof(line); ++part) line[n++] = *part;
+  }
+  line[n] = '\0';
+  ::OutputDebugStringA(line);
+}
+
 void Win32Runtime::Shell(const std::string& path, int32_t windowStyle) {
   if (path.empty()) throw RuntimeError("Shell: no program file");
   // A text with a NUL in it names no file: the system would see only the

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/text_forms.h"
+#include "tests/fakes/alloc_faults.h"
 
 namespace fakes {
 
@@ -367,6 +368,12 @@ std::vector<std::string> FakeRuntime::MsgBoxTexts() const {
 void FakeRuntime::Beep() {
   log_->Add("Beep");
   ++beeps_;
+}
+
+void FakeRuntime::Trace(const char* where, const char* what) noexcept {
+  // The test's bookkeeping: its allocations are never the program's.
+  alloc::FakeScope fake;
+  traces_.push_back(std::string(where ? where : "") + ": " + (what ? what : ""));
 }
 
 void FakeRuntime::End() {

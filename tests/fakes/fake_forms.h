@@ -237,6 +237,7 @@ class FakeRuntime : public platform::Runtime {
   [[noreturn]] void End() override;
   void Shell(const std::string& path, int32_t windowStyle) override;
   std::string Dir(const std::string& path) override;
+  void Trace(const char* where, const char* what) noexcept override;
   const platform::AppInfo& App() const override { return app_; }
   float TwipsPerPixelX() const override { return twipsPerPixelX_; }
   int Run() override { return 0; }
@@ -252,6 +253,9 @@ class FakeRuntime : public platform::Runtime {
   std::function<void(const MsgBoxRecord&)> whileAnyMsgBoxOpen;
   const std::vector<MsgBoxRecord>& MsgBoxes() const { return msgBoxes_; }
   std::vector<std::string> MsgBoxTexts() const;
+
+  // The traces left, each "where: what", in order.
+  const std::vector<std::string>& Traces() const { return traces_; }
 
   int BeepCount() const { return beeps_; }
   bool Ended() const { return endCalls_ > 0; }
@@ -295,6 +299,7 @@ class FakeRuntime : public platform::Runtime {
   std::vector<MsgBoxRecord> msgBoxes_;
   int beeps_ = 0;
   int endCalls_ = 0;
+  std::vector<std::string> traces_;
   std::set<std::string> existingFiles_, shellFails_, dirFails_;
   std::vector<ShellRecord> shellCalls_;
   std::vector<std::string> dirCalls_;
