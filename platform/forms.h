@@ -171,8 +171,8 @@ class FormEvents {
 
 // ---------------------------------------------------------------- controls and forms
 
-// A list of texts with a 32-bit item data each. The run time's list box
-// control is one; the task table's hidden columns are another (MemoryListBox).
+// A list of texts with a 32-bit item data each: the run time's list box
+// control, the task list lstApp.
 class ListBox {
  public:
   virtual ~ListBox() = default;

@@ -142,7 +142,7 @@ void Form1::TaskbarCreated() {
 // ---------------------------------------------------------------- task list
 
 void Form1::lstApp_Click() {
-  // All nine texts are made before any box changes: a selection whose texts
+  // All the texts are made before any box changes: a selection whose texts
   // cannot be made (out of memory) leaves the panel as it was.
   std::optional<tasks::TaskDetails> details;
   try {
@@ -152,15 +152,7 @@ void Form1::lstApp_Click() {
     return;
   }
   if (!details) return;
-  form_->SetText(Id(Form1Control::TxtHWND), details->hwnd);
-  form_->SetText(Id(Form1Control::TxtPid), details->pid);
-  form_->SetText(Id(Form1Control::TxtPriority), details->priority);
-  form_->SetText(Id(Form1Control::TxtBasePriority), details->basePriority);
-  form_->SetText(Id(Form1Control::TxtFullPath), details->fullPath);
-  form_->SetText(Id(Form1Control::TxtNumThreads), details->numThreads);
-  form_->SetText(Id(Form1Control::TxtHeapID), details->heapId);
-  form_->SetText(Id(Form1Control::TxtModID), details->modId);
-  form_->SetText(Id(Form1Control::TxtPPid), details->parentPid);
+  for (const tasks::BoxText& box : *details) form_->SetText(Form1ControlNamed(box.box), box.text);
 }
 
 void Form1::lstApp_MouseUp(int button, int /*shift*/, float x, float y) {

@@ -103,4 +103,10 @@ static_assert(platform::IdsInRange(kForm1));
 
 const platform::FormDecl& Form1Decl() { return kForm1; }
 
+int Form1ControlNamed(std::string_view name) {
+  for (const ControlDecl& c : kControls)
+    if (name == c.name) return c.id;
+  return -1;
+}
+
 }  // namespace ui

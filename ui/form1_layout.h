@@ -3,6 +3,8 @@
 // same tables, so there is one source for every caption, place and shortcut.
 #pragma once
 
+#include <string_view>
+
 #include "platform/forms.h"
 
 namespace ui {
@@ -58,5 +60,9 @@ enum Form1Menu : int {
 };
 
 const platform::FormDecl& Form1Decl();
+
+// The id of the control of Form1 with that name in the layout table (the
+// details panel names its boxes so); -1 when there is none.
+int Form1ControlNamed(std::string_view name);
 
 }  // namespace ui

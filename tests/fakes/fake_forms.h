@@ -16,7 +16,7 @@
 
 #include "platform/form_lifecycle.h"
 #include "platform/forms.h"
-#include "platform/memory_list_box.h"
+#include "tests/fakes/memory_list_box.h"
 #include "tests/fakes/call_log.h"
 
 namespace fakes {
@@ -31,7 +31,7 @@ bool EndsProgram(const std::function<void()>& action);
 
 // A list box that also counts what the code did to its drawing, so a test
 // can tell that a refill was not drawn item by item.
-class FakeListBox : public platform::MemoryListBox {
+class FakeListBox : public MemoryListBox {
  public:
   // `name` prefixes its entries in `log` (may be null); `onClick` is the Click event.
   explicit FakeListBox(std::string name = "list", CallLog* log = nullptr,

@@ -423,7 +423,7 @@ TEST(FaultSweep, EveryFailingAllocationIsSurvived) {
   Session counting(0, 0);
   ASSERT_TRUE(counting.Run().bad.empty());
   const int64_t allocations = fakes::alloc::Count();
-  ASSERT_GT(allocations, 100) << "the program's allocations are counted";
+  ASSERT_GT(allocations, 50) << "the program's allocations are counted";
   Report report;
   std::vector<std::string> failures;
   for (int64_t k = 1; k <= allocations; ++k) {

@@ -2,10 +2,12 @@
 // every control's kind, text, place and Tab stop, and the menu tree.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/forms.h"
 #include "res/resource_ids.h"
+#include "tasks/task_table.h"
 #include "ui/form1_layout.h"
 
 namespace {
@@ -102,6 +104,28 @@ TEST(Form1Layout, ControlNumbersAreDistinct) {
       EXPECT_NE(controls[i].id, controls[j].id) << controls[i].name << " / " << controls[j].name;
     }
   }
+}
+
+// The details panel names its boxes after the task table's columns: each
+// such name is a text box of the window that shows that one column, and
+// every text box of the window shows one.
+TEST(Form1Layout, EachDetailsBoxShowsOneColumn) {
+  std::set<std::string> boxes;
+  for (const tasks::TaskColumn& column : tasks::TaskColumns()) {
+    if (!column.box) continue;
+    SCOPED_TRACE(column.name);
+    const ControlDecl* c = Find(column.box);
+    ASSERT_NE(c, nullptr) << column.box << " is not in the layout";
+    EXPECT_EQ(c->kind, ControlKind::TextBox);
+    EXPECT_EQ(ui::Form1ControlNamed(column.box), c->id);
+    EXPECT_TRUE(boxes.insert(column.box).second) << column.box << " shows two columns";
+  }
+  for (const ControlDecl& c : ui::Form1Decl().controls) {
+    if (c.kind == ControlKind::TextBox) {
+      EXPECT_EQ(boxes.count(c.name), 1u) << c.name << " shows no column";
+    }
+  }
+  EXPECT_EQ(ui::Form1ControlNamed("txtNoSuchBox"), -1);
 }
 
 TEST(Form1Layout, MenuTreeInOrder) {
