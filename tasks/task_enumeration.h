@@ -36,7 +36,7 @@ class TaskEnumeration {
   bool Rebuilding() const { return rebuilding_; }
 
  private:
-  // Reads one window's row and appends it to every column at once, so the
+  // Reads one window's row and appends its title and record at once, so the
   // table is whole at every moment a message box may let other events in.
   void AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEntry& entry);
 
