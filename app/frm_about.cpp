@@ -57,6 +57,8 @@ constexpr platform::FormDecl kAbout = {
     .controls = kControls,
 };
 
+static_assert(platform::IdsInRange(kAbout));
+
 }  // namespace
 
 const platform::FormDecl& AboutDecl() { return kAbout; }
@@ -94,7 +96,8 @@ void frmAbout::cmdOK_Click() {
   // brings the main window back when nothing else could.
   try {
     showForm1_();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    runtime_.Trace("About OK: the main window did not show, the box closes all the same", e.what());
   }
   form_->Unload();
 }

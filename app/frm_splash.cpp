@@ -53,6 +53,8 @@ constexpr platform::FormDecl kSplash = {
     .controls = kControls,
 };
 
+static_assert(platform::IdsInRange(kSplash));
+
 }  // namespace
 
 const platform::FormDecl& SplashDecl() { return kSplash; }

@@ -7,7 +7,8 @@ namespace app {
 // The splash and the About box show the main window through the start-up
 // module, which makes it after them: the main window holds both as forms.
 modStartup::modStartup(platform::Runtime& runtime, platform::WindowsApi& api)
-    : frmSplash_(runtime, [this] { ShowMainWindow(); }),
+    : runtime_(runtime),
+      frmSplash_(runtime, [this] { ShowMainWindow(); }),
       frmAbout_(
           runtime, api, [this] { form1_.form().Show(); }, [this] { form1_.AboutClosed(); }),
       form1_(runtime, api, FirstResize, TaskStyleMask, TrayIcon, frmAbout_.form(),
@@ -18,13 +19,16 @@ void modStartup::Start() {
   try {
     frmSplash_.form().Show();
     return;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // No splash (its window could not be made, or its load failed): nothing
+    // would ever close it, so it goes, and the main window comes at once.
+    runtime_.Trace("start: no splash, the main window comes at once", e.what());
   }
-  // No splash (its window could not be made, or its load failed): nothing
-  // would ever close it, so it goes, and the main window comes at once.
   try {
     frmSplash_.form().Unload();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // What is left of the splash cannot stop the main window from coming.
+    runtime_.Trace("start: the splash that failed did not unload", e.what());
   }
   ShowMainWindow();
 }
@@ -35,10 +39,11 @@ void modStartup::ShowMainWindow() {
     try {
       main.Show();
       return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // A load that failed part-way keeps the window it made, and showing
       // it again completes its first showing; with no window made there is
-      // nothing to show.
+      // nothing to show, and the exit sequence ends the program.
+      runtime_.Trace("start: the main window did not show", e.what());
       if (!main.IsLoaded()) break;
     }
   }

@@ -36,6 +36,7 @@ class modStartup {
   // program ended through its exit sequence.
   void ShowMainWindow();
 
+  platform::Runtime& runtime_;
   frmSplash frmSplash_;
   frmAbout frmAbout_;
   ui::Form1 form1_;

@@ -86,10 +86,13 @@ void StartSysInfo(platform::Runtime& runtime, platform::WindowsApi& api) {
   // in the one message. Only standard errors are the run time's.
   try {
     if (auto path = FindSysInfo(runtime, api)) {
-      runtime.Shell(*path, platform::kVbNormalFocus);  // throws when it cannot start
+      runtime.Shell(*path, platform::kShowNormalWithFocus);  // throws when it cannot start
       return;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The user hears of it in the one message below; the error's own text
+    // is for a developer.
+    runtime.Trace("System Info: not started", e.what());
   }
   runtime.MsgBox(kSysInfoUnavailable, platform::kMbOk);
 }

@@ -14,7 +14,7 @@
 
 namespace platform {
 
-// The toolkit's boolean values, as its 16-bit flags hold them.
+// The program's boolean values, as its 16-bit flags hold them: True is -1.
 inline constexpr int16_t kTrue = -1;
 inline constexpr int16_t kFalse = 0;
 
@@ -42,7 +42,7 @@ enum ControlFlag : uint32_t {
 };
 
 struct Font {
-  const char* name = nullptr;  // nullptr: the toolkit's default font
+  const char* name = nullptr;  // nullptr: the run time's default font
   float points = 0.0f;
   bool bold = false;
 };
@@ -56,9 +56,22 @@ struct Shortcut {
   int key = 0;  // virtual-key code ('X', kVkF5, ...); 0 for none
 };
 
-// Each form numbers its controls and menu entries with scoped enumerations
-// of its own; the run time sees only their values. Id gives the value of
-// one, FromId the form's enumerator back from an event's number.
+// A form numbers its controls and its menu entries in two ranges of their
+// own, so that no menu entry's number is ever a control's. A menu entry's
+// number is its command: the run time gives it to the real menu and to the
+// entry's shortcut key, and hands it back unchanged to Menu_Click, so one
+// number goes from the menu table to the handler. Controls are numbered
+// with scoped enumerations; Id gives the value of one, FromId the
+// enumerator back from an event's number.
+inline constexpr int kFirstControlId = 1;
+inline constexpr int kLastControlId = 999;
+inline constexpr int kFirstMenuId = 20000;
+inline constexpr int kLastMenuId = 29999;
+static_assert(kLastControlId < kFirstMenuId, "control and menu ranges overlap");
+
+constexpr bool IsControlId(int id) { return id >= kFirstControlId && id <= kLastControlId; }
+constexpr bool IsMenuId(int id) { return id >= kFirstMenuId && id <= kLastMenuId; }
+
 template <typename E>
   requires std::is_enum_v<E>
 constexpr int Id(E id) {
@@ -72,7 +85,7 @@ constexpr E FromId(int id) {
 }
 
 struct ControlDecl {
-  int id = 0;  // the form's own number for the control (Id of its enumerator)
+  int id = 0;  // the form's own number for the control (Id of its enumerator), IsControlId
   ControlKind kind = ControlKind::Label;
   const char* name = "";
   const char* caption = nullptr;  // caption or initial text; nullptr for none
@@ -91,7 +104,7 @@ struct ControlDecl {
 };
 
 struct MenuDecl {
-  int id = 0;     // the form's own number for the entry (Id of its enumerator)
+  int id = 0;     // the entry's command number, IsMenuId
   int level = 0;  // 0: menu bar, 1: in a menu, 2: in a submenu
   const char* name = "";
   const char* caption = "";  // '&' marks the access key, "-" a separator
@@ -121,6 +134,17 @@ struct FormDecl {
   std::span<const MenuDecl> menus = {};
 };
 
+// True when every control's number is in the control range and every menu
+// entry's in the menu range: a form's layout checks itself with it at
+// compile time.
+constexpr bool IdsInRange(const FormDecl& form) {
+  for (const ControlDecl& c : form.controls)
+    if (!IsControlId(c.id)) return false;
+  for (const MenuDecl& m : form.menus)
+    if (!IsMenuId(m.id)) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------- events
 
 // What a form's own code answers. The run time calls these on the
@@ -149,6 +173,7 @@ class FormEvents {
   virtual void Control_MouseUp(int /*control*/, int /*button*/, int /*shift*/, float /*x*/,
                                float /*y*/) {}
   virtual void Timer_Tick(int /*control*/) {}
+  // `menu` is the chosen entry's number from the form's menu table, as it stands there.
   virtual void Menu_Click(int /*menu*/) {}
   // The shell's taskbar was created again (Explorer restarted): tray icons are gone.
   virtual void TaskbarCreated() {}
@@ -156,8 +181,8 @@ class FormEvents {
 
 // ---------------------------------------------------------------- controls and forms
 
-// A list of texts with a 32-bit item data each. The run time's list box
-// control is one; the task table's hidden columns are another (MemoryListBox).
+// A list of texts with a 32-bit item data each: the run time's list box
+// control, the task list lstApp.
 class ListBox {
  public:
   virtual ~ListBox() = default;
@@ -228,7 +253,8 @@ inline constexpr int32_t kMbDefButton2 = 256;
 inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdYes = 6;
 inline constexpr int32_t kIdNo = 7;
-inline constexpr int32_t kVbNormalFocus = 1;
+// Window style of a started program: shown normally, with the focus (SW_SHOWNORMAL).
+inline constexpr int32_t kShowNormalWithFocus = 1;
 
 class Runtime {
  public:
@@ -249,6 +275,11 @@ class Runtime {
   // The file's name when a file `path` exists, else the empty text; throws
   // RuntimeError on a name that cannot be tested.
   virtual std::string Dir(const std::string& path) = 0;
+  // Leaves a note a developer can read where the program carries on past a
+  // failure on purpose: `where` says what it was doing, `what` is the
+  // error's own text. It throws nothing and allocates nothing, so a handler
+  // can call it even when memory has run out.
+  virtual void Trace(const char* where, const char* what) noexcept = 0;
   virtual const AppInfo& App() const = 0;
   virtual float TwipsPerPixelX() const = 0;
   // Milliseconds since some fixed moment; wraps around after 49.7 days.

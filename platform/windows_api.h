@@ -70,7 +70,7 @@ struct ProcessEntry {
 };
 static_assert(sizeof(ProcessEntry) == 296, "PROCESSENTRY32 (ANSI) is 296 bytes");
 
-// NOTIFYICONDATA in its original 88-byte ANSI form.
+// NOTIFYICONDATA in its first, 88-byte ANSI form.
 struct NotifyIconData {
   int32_t cbSize = 0;
   int32_t hWnd = 0;

@@ -27,7 +27,7 @@ bool TaskCommands::SelectionGuard() {
 
 void TaskCommands::mnuSwitch_Click() {
   if (!SelectionGuard()) return;
-  const int32_t hwnd = table_.lstApp.ItemData(table_.SelectedRow());
+  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
   if (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize)
     api_.ShowWindow(hwnd, platform::kSwRestore);
   api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags);
@@ -40,7 +40,7 @@ void TaskCommands::mnuRestore_Click() {
 
 void TaskCommands::mnuMinimize_Click() {
   if (!SelectionGuard()) return;
-  api_.CloseWindow(table_.lstApp.ItemData(table_.SelectedRow()));
+  api_.CloseWindow(table_.Row(table_.SelectedRow()).hwnd);
 }
 
 void TaskCommands::lstApp_DblClick() { mnuRestore_Click(); }
@@ -51,8 +51,8 @@ void TaskCommands::lstApp_KeyPress(int& keyAscii) {
 
 int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, bool toRead,
                                      const std::function<int32_t(int32_t)>& act) {
-  const int32_t pid = table_.lstPid.ItemData(row);
-  const int32_t hwnd = table_.lstApp.ItemData(row);
+  const int32_t pid = table_.Row(row).pid;
+  const int32_t hwnd = table_.Row(row).hwnd;
   platform::ProcessHandle process(api_, toRead ? platform::OpenProcessToRead(api_, access, pid)
                                                : api_.OpenProcess(access, platform::kWin32True, pid));
   if (!process.valid()) return 0;
@@ -70,7 +70,7 @@ void TaskCommands::mnuTerminate_Click() {
     // Read after the answer: a rebuild while the question was open leaves
     // no row selected, and then there is nothing the user chose to end.
     const int32_t row = table_.SelectedRow();
-    if (row >= 0 && table_.lstPid.ItemData(row) == api_.GetCurrentProcessId()) {
+    if (row >= 0 && table_.Row(row).pid == api_.GetCurrentProcessId()) {
       // Vantorix's own row: ending its process from here would skip the
       // exit sequence and leave a dead icon in the tray. It ends as asked,
       // through that sequence.

@@ -4,25 +4,23 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tasks/task_table.h"
 
 namespace tasks {
 
-struct TaskDetails {
-  std::string hwnd;          // txtHWND
-  std::string pid;           // txtPid
-  std::string priority;      // txtPriority
-  std::string basePriority;  // txtBasePriority
-  std::string fullPath;      // txtFullPath
-  std::string numThreads;    // txtNumThreads
-  std::string heapId;        // txtHeapID
-  std::string modId;         // txtModID
-  std::string parentPid;     // txtPPid
+// The text for one details box, named as in the main window's layout.
+struct BoxText {
+  const char* box;
+  std::string text;
 };
+// One text per column that has a box, in the columns' order.
+using TaskDetails = std::vector<BoxText>;
 
-// The texts of the row's nine boxes; nullopt when no row is given (row < 0
-// or past the end), in which case the panel stays as it is.
+// The texts of the row's boxes, all made before any box changes; nullopt
+// when no row is given (row < 0 or past the end), in which case the panel
+// stays as it is.
 std::optional<TaskDetails> DetailsOf(const TaskTable& table, int32_t row);
 
 }  // namespace tasks

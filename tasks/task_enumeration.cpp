@@ -1,16 +1,13 @@
 #include "tasks/task_enumeration.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
-#include <optional>
 #include <unordered_set>
 #include <utility>
 
 #include "platform/busy_pointer.h"
 #include "platform/handles.h"
 #include "platform/scoped_flag.h"
-#include "platform/text_forms.h"
 
 namespace tasks {
 
@@ -103,9 +100,10 @@ void TaskEnumeration::FindAllApps() {
       busy.Tick();
       if (++steps >= kMaxWalkSteps) break;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // Out of memory: the walk stops at the window it was on. Every row
     // added so far is whole, and the snapshot is closed as usual below.
+    runtime_.Trace("rebuild: the window walk stopped early", e.what());
   }
 
   const int32_t closed = snapshot.Close();
@@ -125,7 +123,6 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
   if (copied <= 0) return;
   TaskRow row;
   buffer.resize(static_cast<size_t>(std::min(copied, n)));
-  row.title = std::move(buffer);
   row.hwnd = hwnd;
 
   // Reset for every window: one that has closed leaves it 0 instead of
@@ -137,7 +134,8 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
   row.priorityClass = api_.GetPriorityClass(process.get());
   process.Close();
 
-  std::optional<platform::ProcessEntry> match;
+  // With no entry for the process the record holds none, and the detail
+  // texts are empty.
   int32_t r = api_.Process32First(snapshot, entry);
   if (r != platform::kWin32True) {
     runtime_.MsgBox(kProcess32FirstProblem, kMbOk);
@@ -146,21 +144,11 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
     // A window whose owner could not be read has pid 0, which is the idle
     // process's: that process owns no window, so 0 matches no entry.
     while (r == platform::kWin32True) {
-      if (pid != 0 && entry.th32ProcessID == pid) match = entry;
+      if (pid != 0 && entry.th32ProcessID == pid) row.process = entry;
       r = api_.Process32Next(snapshot, entry);
     }
   }
-
-  // With no entry for the process the six detail texts stay empty.
-  if (match) {
-    row.path = std::string(match->szExeFile, strnlen(match->szExeFile, sizeof(match->szExeFile) - 1));
-    row.heapId = platform::Hex(match->th32DefaultHeapID);
-    row.modId = platform::Hex(match->th32ModuleID);
-    row.numThreads = platform::Hex(match->cntThreads);
-    row.parentPid = platform::Hex(match->th32ParentProcessID);
-    row.basePriority = platform::DecBlank(match->pcPriClassBase);
-  }
-  table_.AppendRow(row);
+  table_.AppendRow(buffer, std::move(row));
 }
 
 }  // namespace tasks

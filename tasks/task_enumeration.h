@@ -32,12 +32,12 @@ class TaskEnumeration {
   void FindAllApps();
   // True when the window's style has every bit of the task style mask and
   // the Desktop Window Manager does not report it cloaked, else False (the
-  // toolkit's values, platform::kTrue and kFalse).
+  // program's flag values, platform::kTrue and kFalse).
   int32_t TaskWindow(int32_t hwCurr);
   bool Rebuilding() const { return rebuilding_; }
 
  private:
-  // Reads one window's row and appends it to every column at once, so the
+  // Reads one window's row and appends its title and record at once, so the
   // table is whole at every moment a message box may let other events in.
   void AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEntry& entry);
 

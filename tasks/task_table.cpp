@@ -1,54 +1,83 @@
 #include "tasks/task_table.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 #include "platform/text_forms.h"
-#include "platform/windows_api.h"
 
 namespace tasks {
+
+namespace {
+
+using platform::ProcessEntry;
+
+// A text made from the row's snapshot entry: empty when it has none.
+template <int32_t ProcessEntry::*Field, std::string (*Form)(int32_t)>
+std::string FromProcess(const TaskRow& row) {
+  return row.process ? Form((*row.process).*Field) : std::string();
+}
+
+// szExeFile up to its NUL, at most 259 characters.
+std::string ExeFile(const TaskRow& row) {
+  if (!row.process) return {};
+  const char* file = row.process->szExeFile;
+  return std::string(file, strnlen(file, sizeof(row.process->szExeFile) - 1));
+}
+
+std::string PriorityNameOf(const TaskRow& row) { return PriorityName(row.priorityClass); }
+
+constexpr TaskColumn kColumns[] = {
+    {"lstHandle", [](const TaskRow& r) { return platform::Hex(r.hwnd); }, "txtHWND", nullptr},
+    {"lstPid", [](const TaskRow& r) { return platform::Hex(r.pid); }, "txtPid", nullptr},
+    {"lstPriority", [](const TaskRow& r) { return platform::Dec(r.priorityClass); }, "txtPriority",
+     &PriorityNameOf},
+    {"lstPath", &ExeFile, "txtFullPath", nullptr},
+    {"lstHeapID", &FromProcess<&ProcessEntry::th32DefaultHeapID, platform::Hex>, "txtHeapID", nullptr},
+    {"lstModID", &FromProcess<&ProcessEntry::th32ModuleID, platform::Hex>, "txtModID", nullptr},
+    {"lstNumThreads", &FromProcess<&ProcessEntry::cntThreads, platform::Hex>, "txtNumThreads", nullptr},
+    {"lstParentPid", &FromProcess<&ProcessEntry::th32ParentProcessID, platform::Hex>, "txtPPid", nullptr},
+    {"lstBasePriority", &FromProcess<&ProcessEntry::pcPriClassBase, platform::DecBlank>, "txtBasePriority",
+     nullptr},
+};
+
+}  // namespace
+
+std::span<const TaskColumn> TaskColumns() { return kColumns; }
 
 void TaskTable::Clear() {
   // The visible list first: from here on no row is selected.
   lstApp.Clear();
-  for (platform::MemoryListBox* column : HiddenColumns(*this)) column->Clear();
+  rows_.clear();
 }
 
-bool TaskTable::AppendRow(const TaskRow& row) {
-  const int32_t rows = lstHandle.ListCount();
-  // The visible list first: its own add says where the row went.
-  const int32_t index = lstApp.AddItem(row.title);
+bool TaskTable::AppendRow(const std::string& title, TaskRow row) {
+  // Room for the record before the title goes in: once the title is in,
+  // nothing can keep the record out.
+  if (rows_.size() == rows_.capacity()) rows_.reserve(std::max<size_t>(16, 2 * rows_.size()));
+  const int32_t rows = static_cast<int32_t>(rows_.size());
+  // The visible list's own add says where the row went.
+  const int32_t index = lstApp.AddItem(title);
   if (index < 0) return false;
-  auto undo = [&] {
-    for (platform::MemoryListBox* column : HiddenColumns(*this)) column->Truncate(rows);
-    lstApp.RemoveItem(index);
-  };
   if (index != rows || !lstApp.SetItemData(index, row.hwnd)) {
-    undo();
+    lstApp.RemoveItem(index);
     return false;
   }
-  try {
-    lstHandle.SetItemData(lstHandle.AddItem(platform::Hex(row.hwnd)), row.hwnd);
-    lstPid.SetItemData(lstPid.AddItem(platform::Hex(row.pid)), row.pid);
-    lstPriority.SetItemData(lstPriority.AddItem(platform::Dec(row.priorityClass)),
-                            row.priorityClass);
-    lstPath.AddItem(row.path);
-    lstHeapID.AddItem(row.heapId);
-    lstModID.AddItem(row.modId);
-    lstNumThreads.AddItem(row.numThreads);
-    lstParentPid.AddItem(row.parentPid);
-    lstBasePriority.AddItem(row.basePriority);
-  } catch (...) {
-    undo();
-    throw;
-  }
+  rows_.push_back(std::move(row));
   return true;
+}
+
+const TaskRow& TaskTable::Row(int32_t row) const {
+  static const TaskRow kNone;
+  if (row < 0 || row >= static_cast<int32_t>(rows_.size())) return kNone;
+  return rows_[static_cast<size_t>(row)];
 }
 
 bool TaskTable::IsAligned() const {
   const int32_t rows = lstApp.ListCount();
-  for (const platform::MemoryListBox* column : HiddenColumns(*this)) {
-    if (column->ListCount() != rows) return false;
-  }
+  if (rows != static_cast<int32_t>(rows_.size())) return false;
   for (int32_t row = 0; row < rows; ++row) {
-    if (lstApp.ItemData(row) != lstHandle.ItemData(row)) return false;
+    if (lstApp.ItemData(row) != rows_[static_cast<size_t>(row)].hwnd) return false;
   }
   return true;
 }

@@ -1,25 +1,48 @@
-// The task table: ten row-aligned columns, the first of them the visible
-// task list lstApp of the main window, the other nine held in memory.
+// The task table: the visible task list lstApp of the main window, one row
+// per task, and beside it one TaskRow record per row holding what the user
+// sees only through the details panel.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/forms.h"
-#include "platform/memory_list_box.h"
+#include "platform/windows_api.h"
 
 namespace tasks {
 
-// One row as the rebuild read it: the texts and item data of its ten entries.
+// One row as the rebuild read it, all but its title (the row's text in
+// lstApp). The columns below give each of its texts.
 struct TaskRow {
-  std::string title;    // lstApp
-  int32_t hwnd = 0;     // item data of lstApp and lstHandle
-  int32_t pid = 0;      // item data of lstPid
-  int32_t priorityClass = 0;  // item data of lstPriority
-  // The six detail texts, empty when the snapshot had no entry for the process.
-  std::string path, heapId, modId, numThreads, parentPid, basePriority;
+  int32_t hwnd = 0;           // the window handle, also lstApp's item data for the row
+  int32_t pid = 0;            // the owning process; 0 when it could not be read
+  int32_t priorityClass = 0;  // 0 when it could not be read
+  // The process's entry in the rebuild's snapshot; none when the snapshot
+  // had no entry for it, and then every text made from it is empty.
+  std::optional<platform::ProcessEntry> process;
 };
+// A record goes into the table by a move that cannot fail, so a row that
+// is in lstApp always has its record.
+static_assert(std::is_nothrow_move_constructible_v<TaskRow>);
+
+// A column of the table beside lstApp: the only place that says which part
+// of the record it shows, in what text form, and in which details box.
+struct TaskColumn {
+  const char* name;                     // lstHandle, lstPid, ...
+  std::string (*text)(const TaskRow&);  // the text of the row's entry
+  const char* box;                      // the details box that shows it (its name in the layout), or nullptr
+  // What that box shows, when it is not the entry's text; nullptr when it is.
+  std::string (*boxText)(const TaskRow&);
+};
+
+// The nine columns, lstHandle first, in the table's order. A new column is
+// an entry here, its box in the main window's layout and, when it shows
+// what the record does not hold yet, a field of TaskRow.
+std::span<const TaskColumn> TaskColumns();
 
 class TaskTable {
  public:
@@ -27,38 +50,27 @@ class TaskTable {
   TaskTable(const TaskTable&) = delete;
   TaskTable& operator=(const TaskTable&) = delete;
 
-  // The selected row of lstApp, the row index into every column; -1 for none.
+  // The selected row of lstApp, the row index into the records; -1 for none.
   int32_t SelectedRow() const { return lstApp.ListIndex(); }
   int32_t RowCount() const { return lstApp.ListCount(); }
-  // Empties every column, lstApp first; no row is selected afterwards.
+  // Empties lstApp first, then the records; no row is selected afterwards.
   void Clear();
-  // Appends the row to all ten columns, or to none: a row the visible list
-  // refuses is not added, and one that cannot be added whole is taken out
-  // again (an exception on the way is passed on with the table as before).
+  // Appends the title to lstApp and the record beside it, or neither: a
+  // title the list refuses gets no record, and a record that finds no room
+  // gets no title (the exception is passed on with the table as before).
   // False when the row was not added.
-  bool AppendRow(const TaskRow& row);
-  // True when all ten columns have the same length and every row's lstApp
-  // and lstHandle item data are the same window handle.
+  bool AppendRow(const std::string& title, TaskRow row);
+  // The record of a row; past either end a record of zeros and no process,
+  // as a list box's reads out of range give 0 and the empty text.
+  const TaskRow& Row(int32_t row) const;
+  // True when there is one record per row of lstApp and each row's lstApp
+  // item data is its record's window handle.
   bool IsAligned() const;
 
-  platform::ListBox& lstApp;                // title; item data the window handle
-  platform::MemoryListBox lstHandle;        // window handle, hex; item data the handle
-  platform::MemoryListBox lstPid;           // process id, hex; item data the id
-  platform::MemoryListBox lstPriority;      // priority class, decimal; item data the class
-  platform::MemoryListBox lstPath;          // szExeFile
-  platform::MemoryListBox lstHeapID;        // th32DefaultHeapID, hex
-  platform::MemoryListBox lstModID;         // th32ModuleID, hex
-  platform::MemoryListBox lstNumThreads;    // cntThreads, hex
-  platform::MemoryListBox lstParentPid;     // th32ParentProcessID, hex
-  platform::MemoryListBox lstBasePriority;  // pcPriClassBase, decimal with a leading blank
+  platform::ListBox& lstApp;  // title; item data the window handle
 
  private:
-  // The nine hidden columns, lstHandle first.
-  template <typename Table>
-  static auto HiddenColumns(Table& t) {
-    return std::array{&t.lstHandle, &t.lstPid,        &t.lstPriority,  &t.lstPath,        &t.lstHeapID,
-                      &t.lstModID,  &t.lstNumThreads, &t.lstParentPid, &t.lstBasePriority};
-  }
+  std::vector<TaskRow> rows_;
 };
 
 // "Normal", "Idle", "High", "Realtime" for 32, 64, 128, 256; "" for any other value.

@@ -87,7 +87,9 @@ void Form1::mnuExit_Click() {
   for (platform::Form* form : {form_.get(), &frmAbout_, &frmSplash_}) {
     try {
       form->Unload();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // A form that fails to unload must not keep the program running.
+      runtime_.Trace("exit: a form did not unload, the exit goes on", e.what());
     }
   }
   runtime_.End();
@@ -96,12 +98,15 @@ void Form1::mnuExit_Click() {
 void Form1::mnuAbout_Click() {
   try {
     frmAbout_.Show();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // An About box that could not be shown whole goes again, and the main
     // window stays where the user is.
+    runtime_.Trace("About: the box could not be shown, the main window stays", e.what());
     try {
       frmAbout_.Unload();
-    } catch (const std::exception&) {
+    } catch (const std::exception& again) {
+      // Whatever is left of it, the main window is still there.
+      runtime_.Trace("About: the box that could not be shown did not unload", again.what());
     }
     return;
   }
@@ -142,24 +147,17 @@ void Form1::TaskbarCreated() {
 // ---------------------------------------------------------------- task list
 
 void Form1::lstApp_Click() {
-  // All nine texts are made before any box changes: a selection whose texts
+  // All the texts are made before any box changes: a selection whose texts
   // cannot be made (out of memory) leaves the panel as it was.
   std::optional<tasks::TaskDetails> details;
   try {
     details = tasks::DetailsOf(table_, table_.SelectedRow());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    runtime_.Trace("details: the row's texts could not be made, the panel stays", e.what());
     return;
   }
   if (!details) return;
-  form_->SetText(Id(Form1Control::TxtHWND), details->hwnd);
-  form_->SetText(Id(Form1Control::TxtPid), details->pid);
-  form_->SetText(Id(Form1Control::TxtPriority), details->priority);
-  form_->SetText(Id(Form1Control::TxtBasePriority), details->basePriority);
-  form_->SetText(Id(Form1Control::TxtFullPath), details->fullPath);
-  form_->SetText(Id(Form1Control::TxtNumThreads), details->numThreads);
-  form_->SetText(Id(Form1Control::TxtHeapID), details->heapId);
-  form_->SetText(Id(Form1Control::TxtModID), details->modId);
-  form_->SetText(Id(Form1Control::TxtPPid), details->parentPid);
+  for (const tasks::BoxText& box : *details) form_->SetText(Form1ControlNamed(box.box), box.text);
 }
 
 void Form1::lstApp_MouseUp(int button, int /*shift*/, float x, float y) {
@@ -167,7 +165,7 @@ void Form1::lstApp_MouseUp(int button, int /*shift*/, float x, float y) {
   // The event's point is measured from the list's corner; the pop-up is
   // placed in the window's client area.
   const int list = Id(Form1Control::LstApp);
-  form_->PopupMenu(Id(Form1Menu::MnuTasks), x + static_cast<float>(form_->ControlLeft(list)),
+  form_->PopupMenu(Form1Menu::MnuTasks, x + static_cast<float>(form_->ControlLeft(list)),
                    y + static_cast<float>(form_->ControlTop(list)), kPopupRightButton);
 }
 
@@ -190,7 +188,7 @@ void Form1::Control_MouseUp(int control, int button, int shift, float x, float y
 }
 
 void Form1::Menu_Click(int menu) {
-  switch (platform::FromId<Form1Menu>(menu)) {
+  switch (menu) {
     case Form1Menu::MnuExit: mnuExit_Click(); break;
     case Form1Menu::MnuRefresh: mnuRefresh_Click(); break;
     case Form1Menu::MnuTerminate: commands_.mnuTerminate_Click(); break;

@@ -57,25 +57,25 @@ constexpr ControlDecl kControls[] = {
 };
 
 constexpr MenuDecl kMenus[] = {
-    {Id(Form1Menu::MenuEdit), 0, "menuEdit", "&File", {}},
-    {Id(Form1Menu::MnuExit), 1, "mnuExit", "E&xit ", Shortcut{.ctrl = true, .key = 'X'}},
-    {Id(Form1Menu::MnuTasks), 0, "mnuTasks", "&Tasks", {}},
-    {Id(Form1Menu::MnuRefresh), 1, "mnuRefresh", "Refresh Task List",
+    {Form1Menu::MenuEdit, 0, "menuEdit", "&File", {}},
+    {Form1Menu::MnuExit, 1, "mnuExit", "E&xit ", Shortcut{.ctrl = true, .key = 'X'}},
+    {Form1Menu::MnuTasks, 0, "mnuTasks", "&Tasks", {}},
+    {Form1Menu::MnuRefresh, 1, "mnuRefresh", "Refresh Task List",
      Shortcut{.key = platform::kVkF5}},
-    {Id(Form1Menu::Sep), 1, "sep", "-", {}},
-    {Id(Form1Menu::MnuTerminate), 1, "mnuTerminate", "Terminate Task",
+    {Form1Menu::Sep, 1, "sep", "-", {}},
+    {Form1Menu::MnuTerminate, 1, "mnuTerminate", "Terminate Task",
      Shortcut{.key = platform::kVkDelete}},
-    {Id(Form1Menu::MnuSwitch), 1, "mnuSwitch", "Switch to Task", Shortcut{.ctrl = true, .key = 'M'}},
-    {Id(Form1Menu::MnuMinimize), 1, "mnuMinimize", "Minimize Task", {}},
-    {Id(Form1Menu::MnuRestore), 1, "mnuRestore", "Restore Task", {}},
-    {Id(Form1Menu::Sep2), 1, "sep2", "-", {}},
-    {Id(Form1Menu::MnuPriority), 1, "mnuPriority", "Priority", {}},
-    {Id(Form1Menu::MnuIdle), 2, "mnuIdle", "Idle", {}},
-    {Id(Form1Menu::MnuHigh), 2, "mnuHigh", "High", {}},
-    {Id(Form1Menu::MnuRealtime), 2, "mnuRealtime", "Realtime", {}},
-    {Id(Form1Menu::MnuNormal), 2, "mnuNormal", "Normal", {}},
-    {Id(Form1Menu::MnuHelp), 0, "mnuHelp", "&Help", {}},
-    {Id(Form1Menu::MnuAbout), 1, "mnuAbout", "About", {}},
+    {Form1Menu::MnuSwitch, 1, "mnuSwitch", "Switch to Task", Shortcut{.ctrl = true, .key = 'M'}},
+    {Form1Menu::MnuMinimize, 1, "mnuMinimize", "Minimize Task", {}},
+    {Form1Menu::MnuRestore, 1, "mnuRestore", "Restore Task", {}},
+    {Form1Menu::Sep2, 1, "sep2", "-", {}},
+    {Form1Menu::MnuPriority, 1, "mnuPriority", "Priority", {}},
+    {Form1Menu::MnuIdle, 2, "mnuIdle", "Idle", {}},
+    {Form1Menu::MnuHigh, 2, "mnuHigh", "High", {}},
+    {Form1Menu::MnuRealtime, 2, "mnuRealtime", "Realtime", {}},
+    {Form1Menu::MnuNormal, 2, "mnuNormal", "Normal", {}},
+    {Form1Menu::MnuHelp, 0, "mnuHelp", "&Help", {}},
+    {Form1Menu::MnuAbout, 1, "mnuAbout", "About", {}},
 };
 
 constexpr platform::FormDecl kForm1 = {
@@ -98,8 +98,16 @@ constexpr platform::FormDecl kForm1 = {
     .menus = kMenus,
 };
 
+static_assert(platform::IdsInRange(kForm1));
+
 }  // namespace
 
 const platform::FormDecl& Form1Decl() { return kForm1; }
+
+int Form1ControlNamed(std::string_view name) {
+  for (const ControlDecl& c : kControls)
+    if (name == c.name) return c.id;
+  return -1;
+}
 
 }  // namespace ui

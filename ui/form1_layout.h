@@ -3,6 +3,8 @@
 // same tables, so there is one source for every caption, place and shortcut.
 #pragma once
 
+#include <string_view>
+
 #include "platform/forms.h"
 
 namespace ui {
@@ -34,9 +36,11 @@ enum class Form1Control : int {
   TxtFullPath,
 };
 
-// Menu entries of Form1, in menu order.
-enum class Form1Menu : int {
-  MenuEdit = 100,
+// Menu entries of Form1, in menu order. Each number is the entry's command
+// as the run time hands it to Form1::Menu_Click: an unscoped enumeration, so
+// the number goes from the menu table to the handler with no conversion.
+enum Form1Menu : int {
+  MenuEdit = platform::kFirstMenuId,
   MnuExit,
   MnuTasks,
   MnuRefresh,
@@ -56,5 +60,9 @@ enum class Form1Menu : int {
 };
 
 const platform::FormDecl& Form1Decl();
+
+// The id of the control of Form1 with that name in the layout table (the
+// details panel names its boxes so); -1 when there is none.
+int Form1ControlNamed(std::string_view name);
 
 }  // namespace ui

@@ -21,9 +21,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
         instance, platform::AppInfo{VANTORIX_TITLE, VANTORIX_VERSION_MAJOR,
                                     VANTORIX_VERSION_MINOR, VANTORIX_VERSION_REVISION});
     return app::Main(runtime, api);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The run time could not be set up (its window classes): no window was
-    // ever shown, so there is nothing to close and nothing to tell.
+    // ever shown, so there is nothing to close and nothing to tell the
+    // user; a developer's debugger sees why.
+    ::OutputDebugStringA("Vantorix: the run time could not be set up: ");
+    ::OutputDebugStringA(e.what());
     return 1;
   }
 }

@@ -322,8 +322,8 @@ void Win32Form::OnPaint() {
 void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
-  if (id >= kMenuIdBase && lParam == 0) {
-    events_.Menu_Click(id - kMenuIdBase);
+  if (IsMenuId(id) && lParam == 0) {
+    events_.Menu_Click(id);
     return;
   }
   if (id == IDOK || id == IDCANCEL) {
@@ -444,7 +444,7 @@ void Win32Form::PopupMenu(int menu, float x, float y, int flags) {
   track |= (flags & 2) ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON;
   const int chosen = ::TrackPopupMenu(found->second, track, at.x, at.y, 0, hwnd_, nullptr);
   ::PostMessageA(hwnd_, WM_NULL, 0, 0);
-  if (chosen >= kMenuIdBase) events_.Menu_Click(chosen - kMenuIdBase);
+  if (IsMenuId(chosen)) events_.Menu_Click(chosen);
 }
 
 }  // namespace platform::win32

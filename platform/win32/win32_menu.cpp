@@ -35,7 +35,7 @@ std::string DisplayText(const MenuDecl& entry) {
   return text;
 }
 
-UINT_PTR CommandId(const MenuDecl& entry) { return static_cast<UINT_PTR>(kMenuIdBase + entry.id); }
+UINT_PTR CommandId(const MenuDecl& entry) { return static_cast<UINT_PTR>(entry.id); }
 
 // Appends entry i to `parent`; when entries of the next level follow it,
 // it becomes a submenu holding them. Returns the index after what it used.

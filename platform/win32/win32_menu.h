@@ -8,12 +8,17 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_gdi.h"
 
 namespace platform::win32 {
 
-// Menu entries reach the window as WM_COMMAND ids above the control ids.
-inline constexpr int kMenuIdBase = 20000;
+// A menu entry's number (the form's menu table) is its WM_COMMAND id and
+// its accelerator's command, as it stands; both hold 16 bits, and the
+// control ids (kControlIdBase on) and IDOK/IDCANCEL lie below the range.
+static_assert(kLastMenuId <= 0xFFFF, "a command id has 16 bits");
+static_assert(kFirstMenuId > IDCANCEL && kFirstMenuId > IDOK);
+static_assert(kControlIdBase + kLastControlId < kFirstMenuId, "control ids reach into the menu range");
 
 // The name a menu shows for a shortcut ("Ctrl+X", "F5", "Del"); empty for none.
 std::string ShortcutName(const Shortcut& shortcut);

@@ -100,6 +100,8 @@ class OtherWindowsDisabled {
       try {
         me->disabled_.push_back(w);
       } catch (...) {
+        // Out of memory: the windows not yet disabled stay usable.
+        ::OutputDebugStringA("Vantorix: a message box left some windows enabled");
         return FALSE;
       }
       ::EnableWindow(w, FALSE);
@@ -179,6 +181,18 @@ void Win32Runtime::ShowWaitCursor(bool on) {
 
 void Win32Runtime::End() { ::ExitProcess(0); }
 
+void Win32Runtime::Trace(const char* where, const char* what) noexcept {
+  // To the debugger (or a debug-output viewer); with none attached it goes
+  // nowhere. The line is put together on the stack: no allocation.
+  char line[512];
+  size_t n = 0;
+  for (const char* part : {"Vantorix: ", where ? where : "", ": ", what ? what : "", "\n"}) {
+    for (; *part && n + 1 < sizeof(line); ++part) line[n++] = *part;
+  }
+  line[n] = '\0';
+  ::OutputDebugStringA(line);
+}
+
 void Win32Runtime::Shell(const std::string& path, int32_t windowStyle) {
   if (path.empty()) throw RuntimeError("Shell: no program file");
   // A text with a NUL in it names no file: the system would see only the
@@ -236,8 +250,8 @@ bool Win32Runtime::AnyFormLoaded() const {
 }
 
 void Win32Runtime::FormUnloaded() {
-  // As in the toolkit the program was written for: when its last form is
-  // unloaded, the event loop ends.
+  // The program ends when its last form is unloaded: the event loop stops
+  // there, with no window left that could take an event.
   if (!AnyFormLoaded()) ::PostQuitMessage(0);
 }
 

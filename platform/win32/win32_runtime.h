@@ -33,6 +33,7 @@ class Win32Runtime : public Runtime {
   [[noreturn]] void End() override;
   void Shell(const std::string& path, int32_t windowStyle) override;
   std::string Dir(const std::string& path) override;
+  void Trace(const char* where, const char* what) noexcept override;
   const AppInfo& App() const override { return app_; }
   float TwipsPerPixelX() const override { return metrics_.TwipsPerPixelX(); }
   uint32_t TickCount() const override;

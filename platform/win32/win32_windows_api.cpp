@@ -150,7 +150,7 @@ int32_t Win32WindowsApi::GetCurrentProcessId() {
 }
 
 int32_t Win32WindowsApi::Shell_NotifyIconA(int32_t message, const NotifyIconData& data) {
-  // The original 88-byte record: the shell reads no further than cbSize.
+  // The first, 88-byte record: the shell reads no further than cbSize.
   NOTIFYICONDATAA native{};
   native.cbSize = sizeof(NotifyIconData);
   native.hWnd = ToHandle<HWND>(data.hWnd);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/text_forms.h"
+#include "tests/fakes/alloc_faults.h"
 
 namespace fakes {
 
@@ -23,7 +24,7 @@ bool EndsProgram(const std::function<void()>& action) {
 // ---------------------------------------------------------------- FakeListBox
 
 FakeListBox::FakeListBox(std::string name, CallLog* log, std::function<void()> onClick)
-    : platform::MemoryListBox(std::move(onClick)), name_(std::move(name)), log_(log) {}
+    : MemoryListBox(std::move(onClick)), name_(std::move(name)), log_(log) {}
 
 void FakeListBox::Log(const std::string& what) {
   if (log_) log_->Add(name_ + "." + what);
@@ -35,23 +36,23 @@ int32_t FakeListBox::AddItem(const std::string& text) {
     return -1;
   }
   if (redraw()) ++addedWhileDrawing_;
-  return platform::MemoryListBox::AddItem(text);
+  return MemoryListBox::AddItem(text);
 }
 
 void FakeListBox::Clear() {
   Log("Clear");
-  platform::MemoryListBox::Clear();
+  MemoryListBox::Clear();
 }
 
 void FakeListBox::SetListIndex(int32_t index) {
   Log("SetListIndex(" + std::to_string(index) + ")");
-  platform::MemoryListBox::SetListIndex(index);
+  MemoryListBox::SetListIndex(index);
 }
 
 void FakeListBox::SetRedraw(bool on) {
   Log(on ? "SetRedraw(1)" : "SetRedraw(0)");
   ++(on ? redrawOnCalls_ : redrawOffCalls_);
-  platform::MemoryListBox::SetRedraw(on);
+  MemoryListBox::SetRedraw(on);
 }
 
 std::vector<std::string> FakeListBox::Texts() const {
@@ -104,8 +105,8 @@ void FakeForm::ResetControls() {
     state.timerEnabled = (state.decl->flags & platform::kEnabled) != 0;
     if (state.list) {
       // Emptied quietly, as a window that is made again starts empty.
-      state.list->platform::MemoryListBox::Clear();
-      state.list->platform::MemoryListBox::SetRedraw(true);
+      state.list->MemoryListBox::Clear();
+      state.list->MemoryListBox::SetRedraw(true);
     }
   }
   caption_ = decl_.caption ? decl_.caption : "";
@@ -382,6 +383,12 @@ uint32_t FakeRuntime::TickCount() const {
 }
 
 void FakeRuntime::ShowWaitCursor(bool on) { waitCursorCalls_.push_back(on); }
+
+void FakeRuntime::Trace(const char* where, const char* what) noexcept {
+  // The test's bookkeeping: its allocations are never the program's.
+  alloc::FakeScope fake;
+  traces_.push_back(std::string(where ? where : "") + ": " + (what ? what : ""));
+}
 
 void FakeRuntime::End() {
   log_->Add("End");

@@ -16,7 +16,7 @@
 
 #include "platform/form_lifecycle.h"
 #include "platform/forms.h"
-#include "platform/memory_list_box.h"
+#include "tests/fakes/memory_list_box.h"
 #include "tests/fakes/call_log.h"
 
 namespace fakes {
@@ -31,7 +31,7 @@ bool EndsProgram(const std::function<void()>& action);
 
 // A list box that also counts what the code did to its drawing, so a test
 // can tell that a refill was not drawn item by item.
-class FakeListBox : public platform::MemoryListBox {
+class FakeListBox : public MemoryListBox {
  public:
   // `name` prefixes its entries in `log` (may be null); `onClick` is the Click event.
   explicit FakeListBox(std::string name = "list", CallLog* log = nullptr,
@@ -239,6 +239,7 @@ class FakeRuntime : public platform::Runtime {
   [[noreturn]] void End() override;
   void Shell(const std::string& path, int32_t windowStyle) override;
   std::string Dir(const std::string& path) override;
+  void Trace(const char* where, const char* what) noexcept override;
   const platform::AppInfo& App() const override { return app_; }
   float TwipsPerPixelX() const override { return twipsPerPixelX_; }
   // Answers clockMs, then moves it on by clockStepMs: a step makes every
@@ -265,6 +266,9 @@ class FakeRuntime : public platform::Runtime {
   std::function<void(const MsgBoxRecord&)> whileAnyMsgBoxOpen;
   const std::vector<MsgBoxRecord>& MsgBoxes() const { return msgBoxes_; }
   std::vector<std::string> MsgBoxTexts() const;
+
+  // The traces left, each "where: what", in order.
+  const std::vector<std::string>& Traces() const { return traces_; }
 
   int BeepCount() const { return beeps_; }
   bool Ended() const { return endCalls_ > 0; }
@@ -308,6 +312,7 @@ class FakeRuntime : public platform::Runtime {
   std::vector<MsgBoxRecord> msgBoxes_;
   int beeps_ = 0;
   int endCalls_ = 0;
+  std::vector<std::string> traces_;
   std::set<std::string> existingFiles_, shellFails_, dirFails_;
   std::vector<ShellRecord> shellCalls_;
   std::vector<std::string> dirCalls_;

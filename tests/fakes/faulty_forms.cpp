@@ -221,6 +221,10 @@ void FaultyRuntime::AsEvent(const std::function<void()>& code) {
 
 void FaultyRuntime::Beep() { Forward([&] { inner_.Beep(); }); }
 
+void FaultyRuntime::Trace(const char* where, const char* what) noexcept {
+  Forward([&] { inner_.Trace(where, what); });
+}
+
 void FaultyRuntime::End() {
   {
     alloc::FakeScope fake;

@@ -37,6 +37,7 @@ class FaultyRuntime : public platform::Runtime {
   [[noreturn]] void End() override;
   void Shell(const std::string& path, int32_t windowStyle) override;
   std::string Dir(const std::string& path) override;
+  void Trace(const char* where, const char* what) noexcept override;
   const platform::AppInfo& App() const override { return inner_.App(); }
   float TwipsPerPixelX() const override { return inner_.TwipsPerPixelX(); }
   uint32_t TickCount() const override { return inner_.TickCount(); }

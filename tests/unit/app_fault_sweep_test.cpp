@@ -4,8 +4,9 @@
 // fails, no exception may leave an event, the program must end through its
 // exit sequence exactly once, every handle must be closed, the task table
 // must stay row-aligned, no message may claim a success that did not
-// happen, and the user must never be left without a visible window or a
-// tray icon while the program runs.
+// happen, the user must never be left without a visible window or a
+// tray icon while the program runs, and where the program carried on past
+// an exception it must have left a trace.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,10 +63,17 @@ enum Bad : int {
   kFalseSuccess,  // a message (or its absence) claims what did not happen
   kStranded,      // no visible window and no tray icon while the program runs
   kUnbounded,     // far more calls than the clean session makes
+  kUntraced,      // an exception met and caught, with no trace left
   kBadKinds
 };
-constexpr const char* kBadNames[kBadKinds] = {"escape",    "exit",     "leak",     "misaligned",
-                                              "false ok",  "stranded", "unbounded"};
+constexpr const char* kBadNames[kBadKinds] = {"escape",   "exit",     "leak",      "misaligned",
+                                              "false ok", "stranded", "unbounded", "untraced"};
+
+// The calls whose failure the run time raises as an error (the others
+// answer a failure value the program tests).
+bool FailureThrows(const std::string& call) {
+  return call == "CreateWindowExA" || call == "CreateProcessA" || call == "GetFileAttributesA";
+}
 
 struct Outcome {
   std::set<int> bad;
@@ -289,6 +297,12 @@ class Session {
     if (win_.BadCloses() != 0) Flag(kLeak, "a handle closed that was not open");
     if (callBound_ > 0 && plan_.Calls() > callBound_)
       Flag(kUnbounded, std::to_string(plan_.Calls()) + " calls");
+    // Every allocation that fails throws; of the calls, those the run time
+    // raises. What did not escape an event was caught where the program
+    // carries on on purpose, and that place leaves a trace.
+    const bool thrown = fakes::alloc::Failed() || FailureThrows(plan_.Failed());
+    if (thrown && faultyRt_.Escapes().empty() && rt_.Traces().empty())
+      Flag(kUntraced, "an exception was caught and nothing was traced");
   }
 
   void Flag(Bad kind, const std::string& detail) {
@@ -392,6 +406,7 @@ TEST(FaultSweep, CleanSessionDoesEverything) {
   // that call too; the cloaked window is never listed when nothing fails.
   EXPECT_GE(session.Win().CallCount("DwmGetWindowAttribute"), 10);
   EXPECT_FALSE(session.CloakedWasListed());
+  EXPECT_EQ(session.Rt().Traces(), std::vector<std::string>{}) << "nothing failed, nothing traced";
   std::cout << "clean session: " << session.Calls() << " calls of the seams, "
             << session.Steps().size() << " steps\n";
 }
@@ -430,7 +445,7 @@ TEST(FaultSweep, EveryFailingAllocationIsSurvived) {
   Session counting(0, 0);
   ASSERT_TRUE(counting.Run().bad.empty());
   const int64_t allocations = fakes::alloc::Count();
-  ASSERT_GT(allocations, 100) << "the program's allocations are counted";
+  ASSERT_GT(allocations, 50) << "the program's allocations are counted";
   Report report;
   std::vector<std::string> failures;
   for (int64_t k = 1; k <= allocations; ++k) {

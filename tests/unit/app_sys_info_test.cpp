@@ -314,6 +314,8 @@ TEST(StartSysInfoErrors, StandardErrorsBecomeTheMessageOthersPass) {
   runtime.onShell = [] { throw std::logic_error("odd"); };
   app::StartSysInfo(runtime, windows);
   EXPECT_EQ(runtime.MsgBoxTexts(), std::vector<std::string>{app::kSysInfoUnavailable});
+  ASSERT_EQ(runtime.Traces().size(), 1u) << "the error's own text is left for a developer";
+  EXPECT_NE(runtime.Traces()[0].find("odd"), std::string::npos) << runtime.Traces()[0];
   runtime.onShell = [] { throw 42; };
   EXPECT_THROW(app::StartSysInfo(runtime, windows), int);
   EXPECT_EQ(runtime.MsgBoxes().size(), 1u);

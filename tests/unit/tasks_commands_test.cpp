@@ -340,7 +340,7 @@ TEST_F(CommandsTest, EachPriorityCommandSetsItsClassQuietlyAndRebuilds) {
     const auto open = win.CallsTo("OpenProcess")[win.CallsTo("OpenProcess").size() - 4];
     EXPECT_EQ(open.args, (std::vector<int32_t>{0x1200, 1, 0x10}));
     EXPECT_EQ(win.CallsTo("SetPriorityClass").back().args, (std::vector<int32_t>{open.result, command.priorityClass}));
-    EXPECT_EQ(table.lstPriority.ItemData(RowOf(target)), command.priorityClass);
+    EXPECT_EQ(table.Row(RowOf(target)).priorityClass, command.priorityClass);
     EXPECT_EQ(table.SelectedRow(), -1);
   }
 }

@@ -30,10 +30,10 @@ TEST_F(TasksTest, RebuildListsVisibleTitledWindowsInZOrder) {
   for (int32_t row = 0; row < 5; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(table.lstApp.ItemData(row), hwnds[row]);
-    EXPECT_EQ(table.lstHandle.ItemData(row), hwnds[row]);
-    EXPECT_EQ(table.lstHandle.List(row), platform::Hex(hwnds[row]));
-    EXPECT_EQ(table.lstPid.ItemData(row), pids[row]);
-    EXPECT_EQ(table.lstPid.List(row), platform::Hex(pids[row]));
+    EXPECT_EQ(table.Row(row).hwnd, hwnds[row]);
+    EXPECT_EQ(Text("lstHandle", row), platform::Hex(hwnds[row]));
+    EXPECT_EQ(table.Row(row).pid, pids[row]);
+    EXPECT_EQ(Text("lstPid", row), platform::Hex(pids[row]));
   }
   EXPECT_EQ(table.SelectedRow(), -1);
   // Each window of one process gets its own open, its own class read and
@@ -283,19 +283,19 @@ TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
   enumeration.FindAllApps();
 
   ASSERT_EQ(table.RowCount(), 3);
-  EXPECT_EQ(table.lstPid.List(1), "1A2B");
-  EXPECT_EQ(table.lstPriority.List(1), "128");
-  EXPECT_EQ(table.lstPriority.ItemData(1), 128);
-  EXPECT_EQ(table.lstPath.List(1), "C:\\Tools\\calc.exe");
-  EXPECT_EQ(table.lstHeapID.List(1), "FFFFFFFF");
-  EXPECT_EQ(table.lstModID.List(1), "0");
-  EXPECT_EQ(table.lstNumThreads.List(1), "10");
-  EXPECT_EQ(table.lstParentPid.List(1), "4C");
-  EXPECT_EQ(table.lstBasePriority.List(1), " 8");
-  EXPECT_EQ(table.lstPriority.List(2), "32768");
-  EXPECT_EQ(table.lstPath.List(2), std::string(259, 'p'));
-  EXPECT_EQ(table.lstNumThreads.List(2), "C");
-  EXPECT_EQ(table.lstBasePriority.List(2), "-2");
+  EXPECT_EQ(Text("lstPid", 1), "1A2B");
+  EXPECT_EQ(Text("lstPriority", 1), "128");
+  EXPECT_EQ(table.Row(1).priorityClass, 128);
+  EXPECT_EQ(Text("lstPath", 1), "C:\\Tools\\calc.exe");
+  EXPECT_EQ(Text("lstHeapID", 1), "FFFFFFFF");
+  EXPECT_EQ(Text("lstModID", 1), "0");
+  EXPECT_EQ(Text("lstNumThreads", 1), "10");
+  EXPECT_EQ(Text("lstParentPid", 1), "4C");
+  EXPECT_EQ(Text("lstBasePriority", 1), " 8");
+  EXPECT_EQ(Text("lstPriority", 2), "32768");
+  EXPECT_EQ(Text("lstPath", 2), std::string(259, 'p'));
+  EXPECT_EQ(Text("lstNumThreads", 2), "C");
+  EXPECT_EQ(Text("lstBasePriority", 2), "-2");
 }
 
 TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {
@@ -303,10 +303,10 @@ TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {
   win.Process(0x10).refusedAccess = -1;
   win.Process(0x10).threads = 5;
   enumeration.FindAllApps();
-  EXPECT_EQ(table.lstPriority.List(1), "0");
-  EXPECT_EQ(table.lstPriority.ItemData(1), 0);
-  EXPECT_EQ(table.lstNumThreads.List(1), "5");
-  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+  EXPECT_EQ(Text("lstPriority", 1), "0");
+  EXPECT_EQ(table.Row(1).priorityClass, 0);
+  EXPECT_EQ(Text("lstNumThreads", 1), "5");
+  EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
   EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
 }
 
@@ -339,8 +339,8 @@ TEST_F(TasksTest, PriorityIsReadWithTheLeastRightTheSystemHas) {
     const size_t callsBefore = win.Calls().size();
     enumeration.FindAllApps();
     ASSERT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(table.lstPriority.List(1), c.priority);
-    EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe") << "the details come from the snapshot";
+    EXPECT_EQ(Text("lstPriority", 1), c.priority);
+    EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe") << "the details come from the snapshot";
     std::vector<int32_t> opens;
     for (size_t i = callsBefore; i < win.Calls().size(); ++i) {
       const fakes::ApiCall& call = win.Calls()[i];
@@ -354,7 +354,7 @@ TEST_F(TasksTest, ProcessWhoseClassCannotBeReadGivesPriorityZero) {
   AddTask(0x10, "Quiet");
   win.Process(0x10).getPriorityRefused = true;
   enumeration.FindAllApps();
-  EXPECT_EQ(table.lstPriority.List(1), "0");
+  EXPECT_EQ(Text("lstPriority", 1), "0");
 }
 
 TEST_F(TasksTest, ProcessMissingFromTheSnapshotGetsEmptyDetailsAndLaterRowsKeepTheirOwn) {
@@ -365,14 +365,12 @@ TEST_F(TasksTest, ProcessMissingFromTheSnapshotGetsEmptyDetailsAndLaterRowsKeepT
   win.Process(0x30).threads = 7;
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 4);
-  EXPECT_EQ(table.lstPid.List(2), "20");
-  EXPECT_EQ(table.lstPriority.List(2), "32");
-  for (auto* column : {&table.lstPath, &table.lstHeapID, &table.lstModID, &table.lstNumThreads,
-                       &table.lstParentPid, &table.lstBasePriority})
-    EXPECT_EQ(column->List(2), "");
-  EXPECT_EQ(table.lstPath.List(3), "C:\\app48.exe");
-  EXPECT_EQ(table.lstNumThreads.List(3), "7");
-  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+  EXPECT_EQ(Text("lstPid", 2), "20");
+  EXPECT_EQ(Text("lstPriority", 2), "32");
+  for (const char* column : kDetailColumns) EXPECT_EQ(Text(column, 2), "") << column;
+  EXPECT_EQ(Text("lstPath", 3), "C:\\app48.exe");
+  EXPECT_EQ(Text("lstNumThreads", 3), "7");
+  EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 
 TEST_F(TasksTest, ProcessEndingBetweenSnapshotAndOpenKeepsItsSnapshotDetails) {
@@ -381,9 +379,9 @@ TEST_F(TasksTest, ProcessEndingBetweenSnapshotAndOpenKeepsItsSnapshotDetails) {
   win.Before("OpenProcess", 2, [this] { win.Process(0x10).alive = false; });
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 2);
-  EXPECT_EQ(table.lstPid.List(1), "10");
-  EXPECT_EQ(table.lstPriority.List(1), "0");
-  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+  EXPECT_EQ(Text("lstPid", 1), "10");
+  EXPECT_EQ(Text("lstPriority", 1), "0");
+  EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 
 TEST_F(TasksTest, WindowDestroyedWhileTheWalkStandsOnItEndsTheChain) {
@@ -403,9 +401,9 @@ TEST_F(TasksTest, WindowClosingBeforeItsOwnerIsReadDoesNotBorrowThePreviousRowsP
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 3);
   EXPECT_EQ(table.lstApp.List(2), "Second");
-  EXPECT_EQ(table.lstPid.ItemData(2), 0);
-  EXPECT_EQ(table.lstPriority.ItemData(2), 0);
-  EXPECT_EQ(table.lstPath.List(2), "");
+  EXPECT_EQ(table.Row(2).pid, 0);
+  EXPECT_EQ(table.Row(2).priorityClass, 0);
+  EXPECT_EQ(Text("lstPath", 2), "");
 }
 
 // Process 0, the idle process, is in every snapshot and owns no window: a
@@ -417,13 +415,9 @@ TEST_F(TasksTest, WindowWhoseOwnerCannotBeReadGetsNoDetailsOfProcessZero) {
   win.Before("GetWindowThreadProcessId", 3, [this, second] { win.DestroyWindow(second); });
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 3);
-  EXPECT_EQ(table.lstPid.ItemData(2), 0);
-  for (const platform::ListBox* detail : {&table.lstPath, &table.lstHeapID, &table.lstModID,
-                                          &table.lstNumThreads, &table.lstParentPid,
-                                          &table.lstBasePriority}) {
-    EXPECT_EQ(detail->List(2), "");
-  }
-  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe") << "the row before keeps its own";
+  EXPECT_EQ(table.Row(2).pid, 0);
+  for (const char* column : kDetailColumns) EXPECT_EQ(Text(column, 2), "") << column;
+  EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe") << "the row before keeps its own";
 }
 
 // A row the visible list refuses (out of memory) is left out whole: the
@@ -436,11 +430,11 @@ TEST_F(TasksTest, RowTheListRefusesIsLeftOutOfEveryColumn) {
   win.Before("GetWindowTextA", 3, [this] { lstApp.refuseAdds = 1; });  // B's row
   enumeration.FindAllApps();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A", "C"}));
-  ASSERT_EQ(table.lstPid.ListCount(), 3);
+  ASSERT_EQ(table.RowCount(), 3);
   EXPECT_EQ(table.lstApp.ItemData(1), a);
   EXPECT_EQ(table.lstApp.ItemData(2), c);
-  EXPECT_EQ(table.lstPid.ItemData(2), 0x30);
-  EXPECT_EQ(table.lstPath.List(2), "C:\\app48.exe");
+  EXPECT_EQ(table.Row(2).pid, 0x30);
+  EXPECT_EQ(Text("lstPath", 2), "C:\\app48.exe");
 }
 
 TEST_F(TasksTest, PidReusedMidWalkIsReadAsTheNewProcess) {
@@ -448,8 +442,8 @@ TEST_F(TasksTest, PidReusedMidWalkIsReadAsTheNewProcess) {
   win.Before("OpenProcess", 2, [this] { win.ReusePid(0x10, "C:\\new.exe").priorityClass = 64; });
   enumeration.FindAllApps();
   // The window went with its process; the row was read as Windows answered.
-  EXPECT_EQ(table.lstPriority.List(1), "64");
-  EXPECT_EQ(table.lstPath.List(1), "C:\\app16.exe");
+  EXPECT_EQ(Text("lstPriority", 1), "64");
+  EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 
 TEST_F(TasksTest, WalkConsidersEachWindowOnceWhenTheChainCycles) {
@@ -492,9 +486,9 @@ TEST_F(TasksTest, Process32FirstFailingShowsItsMessageOncePerRow) {
   for (const auto& m : runtime.MsgBoxes()) EXPECT_EQ(m.style, 0);
   ASSERT_EQ(table.RowCount(), 3);
   for (int32_t row = 0; row < 3; ++row) {
-    EXPECT_EQ(table.lstPath.List(row), "");
-    EXPECT_EQ(table.lstBasePriority.List(row), "");
-    EXPECT_NE(table.lstPriority.ItemData(row), 0);
+    EXPECT_EQ(Text("lstPath", row), "");
+    EXPECT_EQ(Text("lstBasePriority", row), "");
+    EXPECT_NE(table.Row(row).priorityClass, 0);
   }
   EXPECT_EQ(win.CallCount("Process32Next"), 0);
 }

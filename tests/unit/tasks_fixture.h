@@ -16,6 +16,9 @@
 namespace tasks {
 
 inline constexpr int32_t kOwnPid = 0x100;
+// The six columns made from the row's snapshot entry.
+inline constexpr const char* kDetailColumns[] = {"lstPath",       "lstHeapID",    "lstModID",
+                                                 "lstNumThreads", "lstParentPid", "lstBasePriority"};
 
 class TasksTest : public ::testing::Test {
  protected:
@@ -50,6 +53,15 @@ class TasksTest : public ::testing::Test {
   }
 
   std::vector<std::string> Titles() const { return lstApp.Texts(); }
+
+  // The text of the row's entry in the column of that name, as the one
+  // column table makes it; a name the table lacks fails the test.
+  std::string Text(const std::string& column, int32_t row) const {
+    for (const TaskColumn& c : TaskColumns())
+      if (column == c.name) return c.text(table.Row(row));
+    ADD_FAILURE() << "no column " << column;
+    return {};
+  }
 
   fakes::CallLog log;
   fakes::FakeWindows win{&log};

@@ -2,10 +2,12 @@
 // every control's kind, text, place and Tab stop, and the menu tree.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/forms.h"
 #include "res/resource_ids.h"
+#include "tasks/task_table.h"
 #include "ui/form1_layout.h"
 
 namespace {
@@ -91,7 +93,7 @@ TEST(Form1Layout, EveryVisibleControlInPlace) {
     EXPECT_EQ(c->height, row.height);
     EXPECT_EQ(c->tabIndex, row.tabIndex);
     EXPECT_EQ(c->parent, -1);
-    EXPECT_EQ(c->font.name, nullptr) << "labels keep the toolkit's default font";
+    EXPECT_EQ(c->font.name, nullptr) << "labels keep the run time's default font";
   }
 }
 
@@ -132,6 +134,28 @@ TEST(Form1Layout, ControlNumbersAreDistinct) {
   }
 }
 
+// The details panel names its boxes after the task table's columns: each
+// such name is a text box of the window that shows that one column, and
+// every text box of the window shows one.
+TEST(Form1Layout, EachDetailsBoxShowsOneColumn) {
+  std::set<std::string> boxes;
+  for (const tasks::TaskColumn& column : tasks::TaskColumns()) {
+    if (!column.box) continue;
+    SCOPED_TRACE(column.name);
+    const ControlDecl* c = Find(column.box);
+    ASSERT_NE(c, nullptr) << column.box << " is not in the layout";
+    EXPECT_EQ(c->kind, ControlKind::TextBox);
+    EXPECT_EQ(ui::Form1ControlNamed(column.box), c->id);
+    EXPECT_TRUE(boxes.insert(column.box).second) << column.box << " shows two columns";
+  }
+  for (const ControlDecl& c : ui::Form1Decl().controls) {
+    if (c.kind == ControlKind::TextBox) {
+      EXPECT_EQ(boxes.count(c.name), 1u) << c.name << " shows no column";
+    }
+  }
+  EXPECT_EQ(ui::Form1ControlNamed("txtNoSuchBox"), -1);
+}
+
 TEST(Form1Layout, MenuTreeInOrder) {
   struct Row {
     Form1Menu id;
@@ -164,7 +188,7 @@ TEST(Form1Layout, MenuTreeInOrder) {
   ASSERT_EQ(menus.size(), std::size(rows));
   for (size_t i = 0; i < menus.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(menus[i].id, platform::Id(rows[i].id));
+    EXPECT_EQ(menus[i].id, rows[i].id);
     EXPECT_EQ(menus[i].level, rows[i].level);
     EXPECT_STREQ(menus[i].name, rows[i].name);
     EXPECT_EQ(std::string(menus[i].caption), rows[i].caption);

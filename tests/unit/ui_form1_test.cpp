@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
@@ -368,7 +370,7 @@ TEST_F(Form1Test, RightButtonPopsUpTheTasksMenuAtThePointer) {
   main().MouseUp(Form1Control::LstApp, 2, 0, 300.0f, 1500.0f);
   ASSERT_EQ(main().Popups().size(), 1u);
   const fakes::PopupCall& popup = main().Popups()[0];
-  EXPECT_EQ(popup.menu, platform::Id(Form1Menu::MnuTasks));
+  EXPECT_EQ(popup.menu, Form1Menu::MnuTasks);
   EXPECT_FLOAT_EQ(popup.x, 300.0f + 120.0f);
   EXPECT_FLOAT_EQ(popup.y, 1500.0f + 360.0f);
   EXPECT_EQ(popup.flags, 2);
@@ -377,7 +379,7 @@ TEST_F(Form1Test, RightButtonPopsUpTheTasksMenuAtThePointer) {
 
 TEST_F(Form1Test, PopupEntryRunsTheSameHandler) {
   MakeAndShow();
-  main().popupChoice = [](const fakes::PopupCall&) { return platform::Id(Form1Menu::MnuRefresh); };
+  main().popupChoice = [](const fakes::PopupCall&) { return Form1Menu::MnuRefresh; };
   const int before = windows.SnapshotsTaken();
   main().MouseUp(Form1Control::LstApp, 2, 0, 0.0f, 0.0f);
   EXPECT_EQ(windows.SnapshotsTaken(), before + 1);
@@ -462,6 +464,37 @@ TEST_F(Form1Test, AboutShowsTheBoxThenHidesTheMainWindow) {
   EXPECT_EQ(runtime.BeepCount(), 0);
 }
 
+// An About box whose first load and every unload fail: the main window
+// carries on past each (it stays; the exit still ends the program), and
+// leaves a trace of each with the error's own text.
+TEST_F(Form1Test, FailuresItCarriesOnPastLeaveATrace) {
+  struct FailingForm : platform::FormEvents {
+    bool loadFails = true;
+    void Form_Load() override {
+      if (std::exchange(loadFails, false)) throw std::runtime_error("no load");
+    }
+    void Form_Unload() override { throw std::runtime_error("no unload"); }
+  } failing;
+  about = runtime.CreateForm(aboutDecl, failing);
+  MakeAndShow();
+  EXPECT_EQ(runtime.Traces(), std::vector<std::string>{}) << "nothing failed yet";
+
+  main().ClickMenu(Form1Menu::MnuAbout);
+  EXPECT_TRUE(main().IsVisible()) << "the main window stays where the user is";
+  ASSERT_EQ(runtime.Traces().size(), 2u);
+  EXPECT_NE(runtime.Traces()[0].find("no load"), std::string::npos) << runtime.Traces()[0];
+  EXPECT_NE(runtime.Traces()[1].find("no unload"), std::string::npos) << runtime.Traces()[1];
+
+  main().ClickMenu(Form1Menu::MnuAbout);
+  ASSERT_TRUE(about->IsVisible());
+  EXPECT_EQ(runtime.Traces().size(), 2u) << "a box that showed leaves no trace";
+  EXPECT_TRUE(EndsProgram([&] { main().ClickMenu(Form1Menu::MnuExit); }));
+  EXPECT_EQ(CountLog("frmSplash.Form_Unload"), 0) << "never loaded";
+  EXPECT_EQ(runtime.EndCalls(), 1);
+  ASSERT_EQ(runtime.Traces().size(), 3u);
+  EXPECT_NE(runtime.Traces()[2].find("no unload"), std::string::npos) << runtime.Traces()[2];
+}
+
 // ---------------------------------------------------------------- exit sequence
 
 class ExitSequenceTest : public Form1Test {
@@ -511,7 +544,7 @@ TEST_F(ExitSequenceTest, FromAFailedSnapshot) {
 }
 
 TEST_F(ExitSequenceTest, FromThePopup) {
-  main().popupChoice = [](const fakes::PopupCall&) { return platform::Id(Form1Menu::MnuExit); };
+  main().popupChoice = [](const fakes::PopupCall&) { return Form1Menu::MnuExit; };
   EXPECT_TRUE(EndsProgram([&] { main().MouseUp(Form1Control::LstApp, 2, 0, 10.0f, 10.0f); }));
   ExpectOneExitInOrder();
 }

@@ -1,5 +1,5 @@
-// A list of texts with item data kept in memory: the task table's columns
-// that are never shown, and the fake run time's list boxes.
+// A list of texts with item data kept in memory: the fake run time's list
+// boxes are made of it.
 #pragma once
 
 #include <functional>
@@ -8,9 +8,9 @@
 
 #include "platform/forms.h"
 
-namespace platform {
+namespace fakes {
 
-class MemoryListBox : public ListBox {
+class MemoryListBox : public platform::ListBox {
  public:
   MemoryListBox() = default;
   // `onClick` runs whenever SetListIndex is called (the list's Click event).
@@ -27,8 +27,6 @@ class MemoryListBox : public ListBox {
   bool SetItemData(int32_t index, int32_t value) override;
   std::string List(int32_t index) const override;
   void SetRedraw(bool on) override { redraw_ = on; }
-  // Drops every item from `count` on; the list keeps its first `count`.
-  void Truncate(int32_t count);
 
   bool redraw() const { return redraw_; }
 
@@ -46,4 +44,4 @@ class MemoryListBox : public ListBox {
   std::function<void()> onClick_;
 };
 
-}  // namespace platform
+}  // namespace fakes

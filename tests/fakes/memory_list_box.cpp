@@ -1,6 +1,6 @@
-#include "platform/memory_list_box.h"
+#include "tests/fakes/memory_list_box.h"
 
-namespace platform {
+namespace fakes {
 
 int32_t MemoryListBox::AddItem(const std::string& text) {
   items_.push_back({text, 0});
@@ -14,13 +14,6 @@ void MemoryListBox::RemoveItem(int32_t index) {
   if (listIndex_ == index) listIndex_ = -1;
   else if (listIndex_ > index) --listIndex_;
   newIndex_ = -1;
-}
-
-void MemoryListBox::Truncate(int32_t count) {
-  if (count < 0 || count >= ListCount()) return;
-  items_.resize(static_cast<size_t>(count));
-  if (listIndex_ >= count) listIndex_ = -1;
-  if (newIndex_ >= count) newIndex_ = -1;
 }
 
 void MemoryListBox::Clear() {
@@ -45,4 +38,4 @@ bool MemoryListBox::SetItemData(int32_t index, int32_t value) {
 
 std::string MemoryListBox::List(int32_t index) const { return InRange(index) ? items_[index].text : std::string(); }
 
-}  // namespace platform
+}  // namespace fakes
