@@ -116,7 +116,7 @@ void Form1::AboutClosed() {
 // ---------------------------------------------------------------- tray
 
 void Form1::Form_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
-  if (IsTrayRestore(DecodeTrayMessage(x, runtime_.TwipsPerPixelX()))) RestoreFromTray();
+  if (IsTrayRestore(DecodeTrayMessage(x, form_->TwipsPerPixelX()))) RestoreFromTray();
 }
 
 void Form1::RestoreFromTray() {

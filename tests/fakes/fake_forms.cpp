@@ -120,6 +120,11 @@ FakeListBox& FakeForm::FakeList(FormId control) {
   return *state.list;
 }
 
+float FakeForm::TwipsPerPixelX() const {
+  if (twipsPerPixelX_ > 0.0f) return twipsPerPixelX_;
+  return runtime_ ? runtime_->TwipsPerPixelX() : 15.0f;
+}
+
 int32_t FakeForm::IconHandle() const { return IsLoaded() && decl_.icon ? 0x00050000 + decl_.icon : 0; }
 
 std::string FakeForm::Text(int control) const {

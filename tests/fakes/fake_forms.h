@@ -118,6 +118,8 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   void PopupMenu(int menu, float x, float y, int flags) override;
   int ControlLeft(int control) const override { return DeclOf(control).left; }
   int ControlTop(int control) const override { return DeclOf(control).top; }
+  // The run time's, until the window is put on a monitor of another scale.
+  float TwipsPerPixelX() const override;
 
   // What the user or Windows does. Each returns whether the event was
   // delivered (a window that is not loaded, or not visible where that
@@ -150,6 +152,9 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   const std::vector<PopupCall>& Popups() const { return popups_; }
   // Chooses the entry of a popped-up menu (0: none); runs while the menu is open.
   std::function<int(const PopupCall&)> popupChoice;
+
+  // The window is on a monitor of another scale (it was sent WM_DPICHANGED).
+  void SetTwipsPerPixelX(float value) { twipsPerPixelX_ = value; }
 
   // Windows made the window visible or hid it (SetWindowPos, ShowWindow on
   // its handle): no event of the form runs.
@@ -209,6 +214,7 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   bool minimized_ = false;
   int frontCount_ = 0;
   int loadCount_ = 0;
+  float twipsPerPixelX_ = 0.0f;  // 0: the run time's
   std::vector<PopupCall> popups_;
 };
 
