@@ -5,7 +5,9 @@
 // line inside its control (its extent in the font it is drawn with, and the
 // ink of the screenshot), the logo and the icon whole, each window on the
 // desktop, and the tray icon's double click still decoded. LogPixels goes
-// back to 96 when a row ends, however it ends.
+// back to 96 when a row ends, however it ends. The dpi.changed scenarios
+// (further down) send WM_DPICHANGED to each window of a program started at
+// 96 DPI and measure the same way at each new DPI.
 //
 // Measured under Wine 8: a process reads LogPixels once, at its first use
 // of the screen's metrics, and keeps it; a process started after the change
