@@ -233,6 +233,7 @@ void Win32Form::Destroy() {
   for (const auto& c : controls_) c->Release();
   menuBar_.dropDowns.clear();
   lastFocus_ = nullptr;
+  resizeAtRestore_ = false;
   scaledBigIcon_.reset();
   scaledSmallIcon_.reset();
 }
@@ -382,6 +383,16 @@ void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void Win32Form::OnSize(WPARAM type, int width, int height) {
   if (rescaling_) return;  // a new size for a new DPI: told once it is taken
+  if (type == SIZE_RESTORED && resizeAtRestore_) {
+    // The DPI changed while the window was minimized: it comes back at the
+    // client size of the new DPI, and that is the size its restore reports.
+    resizeAtRestore_ = false;
+    {
+      ScopedFlag rescaling(rescaling_);
+      KeepClientSize();
+    }
+    CurrentSize(width, height);
+  }
   const SizeKind kind = type == SIZE_MINIMIZED   ? SizeKind::Minimized
                         : type == SIZE_RESTORED ? SizeKind::Restored
                                                 : SizeKind::Other;
@@ -464,14 +475,20 @@ void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
     // Taking the new size is no minimize or restore: no Form_Resize.
     ScopedFlag rescaling(rescaling_);
     const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    if (suggested && !::IsIconic(hwnd_))
-      ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    // The suggestion keeps the client area's size at the new DPI on
-    // Windows; a frame or menu bar that did not scale with it (Wine draws
-    // them at its one DPI) leaves it off, and it is put right here.
-    if (!::IsIconic(hwnd_)) KeepClientSize();
+    if (::IsIconic(hwnd_)) {
+      // A minimized window (the main window in the tray) takes its new size
+      // when it is restored.
+      resizeAtRestore_ = true;
+    } else {
+      if (suggested)
+        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+      // The suggestion keeps the client area's size at the new DPI on
+      // Windows; a frame or menu bar that did not scale with it (Wine draws
+      // them at its one DPI) leaves it off, and it is put right here.
+      KeepClientSize();
+    }
   }
   int width = 0, height = 0;
   if (CurrentSize(width, height) == SizeKind::Restored) lifecycle_.SizeRescaled(width, height);

@@ -137,7 +137,8 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   ScreenMetrics metrics_;
   UniqueFont defaultFont_;  // at metrics_; null: the run time's
   bool rescaling_ = false;
-  bool hasMenuBar_ = false;  // the window is taking the size of a new DPI
+  bool hasMenuBar_ = false;
+  bool resizeAtRestore_ = false;  // the DPI changed while it was minimized  // the window is taking the size of a new DPI
   MenuBar menuBar_;
 
   HWND hwnd_ = nullptr;

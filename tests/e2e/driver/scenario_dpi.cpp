@@ -780,6 +780,26 @@ E2E_SCENARIO(DpiChangedMain, "dpi.changed.main") {
     CheckMainControls(main, dpi);
     from = dpi;
   }
+  // The scale changes while the window is in the tray (minimized and
+  // hidden): it comes back from the tray at the layout of the new DPI.
+  {
+    const int dpi = 144;
+    const std::string step = "main window restored from the tray at 144 DPI";
+    RECT suggested = SuggestedRect(main, from, dpi, 0, 0);
+    PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Require("minimizing sends the window to the tray", WaitFor([&] { return !IsWindowVisible(main); }, 3000));
+    Require("the minimized window answers WM_DPICHANGED " + StepName(from, dpi),
+            SendDpiChanged(process, main, dpi, suggested));
+    TrayMessage(main, WM_LBUTTONDBLCLK);
+    Require("515 (double click) at 10.0 twips per pixel brings it back",
+            WaitFor([&] { return IsWindowVisible(main) && !IsIconic(main); }, 3000));
+    CheckClient(step, main, kMainClient, false, dpi);
+    CheckMainControls(main, dpi);
+    RECT window = {};
+    GetWindowRect(main, &window);
+    ScreenPixels px = ScreenPixels::Settled("main_window_tray_dpichanged_144", window, process);
+    CheckCaptions(step, main, kMainLabels, std::size(kMainLabels), px, dpi, false);
+  }
   PostMessageA(main, WM_CLOSE, 0, 0);
   Check("closing the main window ends the program", app.Proc().WaitEnd(5000));
 }
