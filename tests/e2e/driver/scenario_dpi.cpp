@@ -543,6 +543,29 @@ void CheckIcon(HWND about, const ScreenPixels& px, int dpi) {
         "matching share " + Num(all * 100) + "%, worst edge " + Num(edges * 100) + "%");
 }
 
+// The About box's etched rule: each line drawn at its place at this DPI,
+// from its first pixel to its last, and no further.
+void CheckRule(HWND about, const ScreenPixels& px, int dpi) {
+  RECT client = ClientRectOnScreen(about);
+  for (const Rule& line : kAboutRule) {
+    const int first = static_cast<int>(std::lround(Px(line.x1, dpi)));
+    const int last = static_cast<int>(std::lround(Px(line.x2, dpi))) - 1;
+    const int y = static_cast<int>(std::lround(Px(line.y, dpi)));
+    const std::string name = "the rule's line at y " + std::to_string(line.y) + " twips (" + std::to_string(y) + " px)";
+    std::string seen;
+    bool drawn = true;
+    for (int x : {first, (first + last) / 2, last})
+      for (int dy = 0; dy < line.pixels; ++dy) {
+        COLORREF c = px.At(client.left + x, client.top + y + dy);
+        seen += Hex(c) + "@" + std::to_string(x) + "," + std::to_string(y + dy) + " ";
+        drawn = drawn && ColourDistance(c, line.color) <= 24;
+      }
+    Check(name + " runs from x " + std::to_string(first) + " to " + std::to_string(last), drawn, seen);
+    COLORREF past = px.At(client.left + last + 3, client.top + y);
+    Check(name + " ends there", ColourDistance(past, line.color) > 24, Hex(past) + " 3 px past its end");
+  }
+}
+
 // ---------------------------------------------------------------- the windows
 
 void CheckSplash(HWND splash, HANDLE process, int dpi, const std::string& shot = {}) {
@@ -592,6 +615,7 @@ void CheckAbout(Vantorix& app, int dpi) {
   CheckCaptions("About box", about, kAboutLabels, std::size(kAboutLabels), px, dpi, false);
   CheckCaptions("About box", about, kAboutButtons, std::size(kAboutButtons), px, dpi, true);
   if (px.Ok()) CheckIcon(about, px, dpi);
+  if (px.Ok()) CheckRule(about, px, dpi);
   SendKeys(about, "Escape");
   Check("Escape closes the About box", WaitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }, 3000));
   Check("the main window comes back", WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 3000));
@@ -824,6 +848,7 @@ E2E_SCENARIO(DpiChangedAbout, "dpi.changed.about") {
     CheckCaptions(step, about, kAboutLabels, std::size(kAboutLabels), px, dpi, false);
     CheckCaptions(step, about, kAboutButtons, std::size(kAboutButtons), px, dpi, true);
     if (px.Ok()) CheckIcon(about, px, dpi);
+    if (px.Ok()) CheckRule(about, px, dpi);
     from = dpi;
   }
   SendKeys(about, "Escape");
