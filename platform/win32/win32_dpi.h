@@ -2,8 +2,10 @@
 // Windows 10 (1607) and later give each window the DPI of the monitor it
 // is on and tell it with WM_DPICHANGED when that changes; the functions
 // that answer for one DPI are not in older systems' user32, so they are
-// looked up at run time here, once, and each answer falls back to what
-// an older system means: one DPI, the system's, for every window.
+// looked up at run time here, once. Where one is missing its answer is
+// what that system means: a window starts at the system DPI (Windows 8.1
+// then tells it of another with WM_DPICHANGED, XP to 8 never do), and a
+// metric for another DPI is the system's one scaled.
 #pragma once
 
 #include <windows.h>
