@@ -768,6 +768,35 @@ void CheckWindowIcons(const std::string& what, HWND w, int dpi) {
             std::to_string(small) + "x" + std::to_string(small));
 }
 
+// The task list's pop-up opens with its corner at the pointer: the
+// program measures the right click in the window's own twips and places
+// the pop-up back from them, both at the window's DPI.
+void CheckPopupAtPointer(const std::string& step, DWORD pid, HWND list) {
+  RECT client = ClientRectOnScreen(list);
+  const POINT points[] = {{(client.left + client.right) / 2, (client.top + client.bottom) / 2},
+                          {client.right - 4, client.bottom - 4}};
+  for (POINT at : points) {
+    const std::string what = step + ": right click on the task list at " + std::to_string(at.x) + "," +
+                             std::to_string(at.y);
+    if (!Check(what + ": clicked", ClickAt(at, 3))) continue;
+    HWND popup = WaitTopLevel(pid, "#32768", "", true, 3000);
+    if (Check(what + ": the Tasks menu pops up", popup != nullptr)) {
+      RECT r = {};
+      GetWindowRect(popup, &r);
+      Check(what + ": the pop-up's corner is at the pointer", r.left == at.x && r.top == at.y,
+            "pop-up " + RectText(r));
+    }
+    // Escape with the X focus on the program's window: after a restore
+    // from the tray Wine leaves the X focus elsewhere, where keys are lost.
+    for (int i = 0; i < 3 && !Popups(pid).empty(); ++i) {
+      TypeKeysWithXFocus(list, at, "Escape");
+      WaitFor([&] { return Popups(pid).empty(); }, 1000);
+    }
+    Check(what + ": the pop-up closes", Popups(pid).empty());
+  }
+  ParkPointer();
+}
+
 E2E_SCENARIO(DpiChangedMain, "dpi.changed.main") {
   ScreenDensity density(96);
   Require("LogPixels set to 96", density.Set() && ReadLogPixels() == 96, "reads " + std::to_string(ReadLogPixels()));
@@ -789,6 +818,7 @@ E2E_SCENARIO(DpiChangedMain, "dpi.changed.main") {
     ScreenPixels px = ScreenPixels::Settled("main_window_dpichanged_" + std::to_string(dpi), window, process);
     Check("screenshot of the " + step + " read", px.Ok());
     CheckCaptions(step, main, kMainLabels, std::size(kMainLabels), px, dpi, false);
+    CheckPopupAtPointer(step, app.Pid(), list);
     if (dpi == 144) {
       // The picture to look at: a row selected, so the details are filled.
       int row = app.RowOf("E2E Scaling");
