@@ -74,4 +74,10 @@ void FormLifecycle::SizeReported(SizeKind kind, int width, int height) {
   events_.Form_Resize();
 }
 
+void FormLifecycle::SizeRescaled(int width, int height) {
+  if (!firstShown_ || lastKind_ != SizeKind::Restored) return;
+  lastWidth_ = width;
+  lastHeight_ = height;
+}
+
 }  // namespace platform

@@ -63,6 +63,10 @@ class FormLifecycle {
   // The window reports its size: after the first showing, a minimize or a
   // restore raises Form_Resize, unless it repeats the last report raised.
   void SizeReported(SizeKind kind, int width, int height);
+  // The window took a new size for a new screen scale (its DPI changed):
+  // that is no minimize or restore, so no Form_Resize runs, and later
+  // reports are compared with this size.
+  void SizeRescaled(int width, int height);
   // The program ended: the window goes with no event.
   void Ended();
 

@@ -230,6 +230,11 @@ class Form {
   // Place of a control in the client area, twips (as declared).
   virtual int ControlLeft(int control) const = 0;
   virtual int ControlTop(int control) const = 0;
+  // Twips per pixel along X of this form's window: the scale of the
+  // monitor it is on, which its events (mouse places, the tray's message)
+  // are measured in; it may differ from the screen's (Runtime) and from
+  // other forms'.
+  virtual float TwipsPerPixelX() const = 0;
 };
 
 // ---------------------------------------------------------------- run time

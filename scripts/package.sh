@@ -49,8 +49,8 @@ it. It sits in the notification area (the tray) while it runs.
 WHICH WINDOWS
 Windows XP or later, 32-bit or 64-bit (it is a 32-bit program, which 64-bit
 Windows runs as it runs any other). It is sharp on scaled screens (125, 150,
-200 per cent): it tells Windows that it lays itself out for the screen's
-scaling.
+200 per cent), and on a second monitor at another scale: it tells Windows
+that it lays itself out for the scaling of each monitor.
 
 HOW TO START IT
 Unzip it anywhere you like (your Desktop or Documents will do) and

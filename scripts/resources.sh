@@ -2,7 +2,8 @@
 # Reads the resources back out of an executable (i686-w64-mingw32-windres)
 # and prints its version block's strings and its embedded manifest, then
 # checks them against app/app_info.h and what the manifest must declare:
-# common controls 6, system DPI awareness, the supported Windows versions.
+# common controls 6, per-monitor (v2) DPI awareness, the supported Windows
+# versions.
 # Fails, naming each mismatch, when one is wrong.
 #   scripts/resources.sh [exe]      (default: $VX_CROSS_DIR/vantorix.exe)
 set -uo pipefail
@@ -41,7 +42,14 @@ expect_manifest() {   # what, extended regex
 }
 expect_manifest "its own version $version" "name=\"Vantorix\" version=\"${version//./\\.}\""
 expect_manifest "common controls 6" 'name="Microsoft\.Windows\.Common-Controls" version="6\.0\.0\.0"'
-expect_manifest "system DPI awareness" '<dpiAware xmlns="http://schemas\.microsoft\.com/SMI/2005/WindowsSettings">true</dpiAware>'
+# Per-monitor DPI awareness: v2 where the system has it (Windows 10 1607
+# and later read dpiAwareness, taking the first entry they know; v2 came
+# with 1703), per-monitor for
+# Windows 8.1 (dpiAware true/pm), which older systems read as system-aware.
+expect_manifest "per-monitor v2 DPI awareness (dpiAwareness PerMonitorV2 first)" \
+  '<dpiAwareness xmlns="http://schemas\.microsoft\.com/SMI/2016/WindowsSettings"> *PerMonitorV2 *(,[^<]*)?</dpiAwareness>'
+expect_manifest "per-monitor DPI awareness for Windows 8.1 (dpiAware true/pm)" \
+  '<dpiAware xmlns="http://schemas\.microsoft\.com/SMI/2005/WindowsSettings"> *true/pm *</dpiAware>'
 declare -A os=(
   [Vista]=e2011457-1546-43c5-a5fe-008deee3d3f0
   [7]=35138b9a-5d96-4fbd-8e2d-a2440225f93a

@@ -126,7 +126,7 @@ void Form1::AboutClosed() {
 // the user is working in.
 void Form1::Form_TrayMouseMove(int icon, float x) {
   if (icon != kTrayIconId) return;
-  if (IsTrayRestore(DecodeTrayMessage(x, runtime_.TwipsPerPixelX()))) RestoreFromTray();
+  if (IsTrayRestore(DecodeTrayMessage(x, form_->TwipsPerPixelX()))) RestoreFromTray();
 }
 
 void Form1::RestoreFromTray() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_runtime.h"
 
@@ -28,16 +29,34 @@ void Win32Control::Release() {
 void Win32Control::ResetToDeclaration() { text_ = decl_.caption ? decl_.caption : ""; }
 
 SIZE Win32Control::DeclaredSize() const {
-  const ScreenMetrics& m = form_.Runtime().Metrics();
+  const ScreenMetrics& m = form_.Metrics();
   return {m.PixelsX(decl_.width), m.PixelsY(decl_.height)};
 }
 
-HFONT Win32Control::Font() const { return font_ ? font_.get() : form_.Runtime().DefaultFont(); }
+HFONT Win32Control::Font() const { return font_ ? font_.get() : form_.DefaultFont(); }
+
+HFONT Win32Control::MakeDeclaredFont() const {
+  if (!decl_.font.name) return nullptr;
+  return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, form_.Metrics().dpiY);
+}
+
+void Win32Control::Relayout() {
+  if (!hwnd_) return;
+  // The window gets the new font before the old one goes.
+  UniqueFont old = std::move(font_);
+  font_.reset(MakeDeclaredFont());
+  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+  old.reset();
+  const ScreenMetrics& m = form_.Metrics();
+  const SIZE size = PlacedSize();
+  ::SetWindowPos(hwnd_, nullptr, m.PixelsX(decl_.left), m.PixelsY(decl_.top), size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle,
                               const char* text, SIZE size) {
   const Win32Runtime& runtime = form_.Runtime();
-  const ScreenMetrics& m = runtime.Metrics();
+  const ScreenMetrics& m = form_.Metrics();
   style |= WS_CHILD | WS_VISIBLE;
   if (TakesFocus()) style |= WS_TABSTOP;
   hwnd_ = ::CreateWindowExA(exStyle, cls, text, style, m.PixelsX(decl_.left), m.PixelsY(decl_.top),
@@ -45,11 +64,7 @@ void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD e
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + decl_.id)),
                             runtime.Instance(), static_cast<WindowObject*>(this));
   if (!hwnd_) return;  // a control that cannot be made stays empty; the form still shows
-  if (decl_.font.name)
-    font_.reset(::CreateFontA(-m.FontPixels(decl_.font.points), 0, 0, 0,
-                              decl_.font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, decl_.font.name));
+  font_.reset(MakeDeclaredFont());
   ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
@@ -86,11 +101,15 @@ class Label : public Win32Control {
     Win32Control::SetText(text);
     SizeToText();
   }
+  void Relayout() override {
+    Win32Control::Relayout();
+    SizeToText();
+  }
 
  private:
   void SizeToText() {
     if (!hwnd_ || !(decl_.flags & kAutoSize)) return;
-    const ScreenMetrics& m = form_.Runtime().Metrics();
+    const ScreenMetrics& m = form_.Metrics();
     RECT r{0, 0, 0, 0};
     {
       WindowDC dc(hwnd_);
@@ -151,7 +170,7 @@ class Typed : public Win32Control {
     ::ClientToScreen(m.hwnd, &client);
     RECT outer{};
     ::GetWindowRect(m.hwnd, &outer);
-    const ScreenMetrics& metrics = form_.Runtime().Metrics();
+    const ScreenMetrics& metrics = form_.Metrics();
     const float x = static_cast<float>(GET_X_LPARAM(m.lParam) + client.x - outer.left);
     const float y = static_cast<float>(GET_Y_LPARAM(m.lParam) + client.y - outer.top);
     Events().Control_MouseUp(decl_.id, button, MouseShift(m.wParam), x * metrics.TwipsPerPixelX(),
@@ -294,12 +313,14 @@ class Image : public Picture {
     if (decl_.resource)
       bitmap_.reset(static_cast<HBITMAP>(::LoadImageA(Instance(), MAKEINTRESOURCEA(decl_.resource),
                                                       IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
-    SIZE size = DeclaredSize();
+    MakeWindow(parent, kPictureClass, 0, 0, "", PlacedSize());
+  }
+  SIZE PlacedSize() const override {
     BITMAP info{};
     if (bitmap_ && !(decl_.flags & kStretch) && (decl_.flags & kAutoSize) &&
         ::GetObjectA(bitmap_.get(), sizeof(info), &info))
-      size = {info.bmWidth, info.bmHeight};
-    MakeWindow(parent, kPictureClass, 0, 0, "", size);
+      return {info.bmWidth, info.bmHeight};
+    return DeclaredSize();
   }
   void Release() override {
     bitmap_.reset();
@@ -344,6 +365,11 @@ class PictureBox : public Picture {
     Picture::Release();
   }
   bool TakesFocus() const override { return decl_.tabIndex >= 0; }
+  // The icon keeps its pixel size at every DPI (the file's 32 x 32 image,
+  // sharp); only its place follows the DPI.
+  SIZE PlacedSize() const override {
+    return icon_ ? SIZE{kPictureIconPixels, kPictureIconPixels} : DeclaredSize();
+  }
 
   LRESULT OnMessage(const Message& m) override {
     switch (m.id) {
@@ -379,7 +405,7 @@ class Line : public Win32Control {
 
   void PaintOnForm(HDC dc) override {
     if (decl_.parent >= 0) return;  // a line lies on the form itself
-    const ScreenMetrics& m = form_.Runtime().Metrics();
+    const ScreenMetrics& m = form_.Metrics();
     const int x1 = m.PixelsX(decl_.left), y1 = m.PixelsY(decl_.top);
     const int x2 = m.PixelsX(decl_.width), y2 = m.PixelsY(decl_.height);
     const int width = std::max(1, decl_.lineWidth);

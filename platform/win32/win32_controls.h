@@ -60,6 +60,9 @@ class Win32Control : public WindowObject {
   virtual void Release();
   // The text and state the declaration gives it.
   virtual void ResetToDeclaration();
+  // The form's DPI changed: the control takes its declared font and place
+  // again at the new one.
+  virtual void Relayout();
 
   // A control with a window that takes the keyboard has a place in the Tab order.
   virtual bool TakesFocus() const { return false; }
@@ -88,6 +91,11 @@ class Win32Control : public WindowObject {
   void MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle, const char* text,
                   SIZE size);
   SIZE DeclaredSize() const;
+  // The size the control takes at the form's DPI: the declared one, or its
+  // content's for a control that sizes itself.
+  virtual SIZE PlacedSize() const { return DeclaredSize(); }
+  // The declared font at the form's DPI; null when the control declares none.
+  HFONT MakeDeclaredFont() const;
   FormEvents& Events() const;
 
   Win32Form& form_;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include "platform/scoped_flag.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_handle_cast.h"
 #include "platform/win32/win32_runtime.h"
 
@@ -18,7 +20,8 @@ Win32Form::Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& ev
       decl_(decl),
       events_(events),
       caption_(decl.caption ? decl.caption : ""),
-      menus_(decl.menus.begin(), decl.menus.end()) {
+      menus_(decl.menus.begin(), decl.menus.end()),
+      metrics_(runtime.Metrics()) {
   decl_.controls = {};
   decl_.menus = menus_;
   for (const ControlDecl& c : decl.controls) controls_.push_back(MakeControl(*this, c));
@@ -31,15 +34,8 @@ Win32Form::Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& ev
   });
 
   accelerators_ = BuildAccelerators(menus_);
-  if (decl_.icon) {
-    HINSTANCE instance = runtime_.Instance();
-    bigIcon_.reset(static_cast<HICON>(::LoadImageA(
-        instance, MAKEINTRESOURCEA(decl_.icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
-        ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR)));
-    smallIcon_.reset(static_cast<HICON>(::LoadImageA(
-        instance, MAKEINTRESOURCEA(decl_.icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-        ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-  }
+  bigIcon_.reset(LoadIconSized(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)));
+  smallIcon_.reset(LoadIconSized(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)));
   runtime_.Register(this);
 }
 
@@ -87,13 +83,13 @@ void Win32Form::Create() {
 }
 
 void Win32Form::CreateWindowHidden() {
-  const ScreenMetrics& m = runtime_.Metrics();
+  // Made at the system DPI, the only one a window has before it is on a
+  // monitor; then at the DPI of the monitor it is on.
+  const ScreenMetrics& system = runtime_.Metrics();
+  UseDpi(system.dpiX, system.dpiY);
   menuBar_ = BuildMenuBar(menus_);
-  RECT rc{m.PixelsX(decl_.left), m.PixelsY(decl_.top), 0, 0};
-  rc.right = rc.left + m.PixelsX(decl_.clientWidth);
-  rc.bottom = rc.top + m.PixelsY(decl_.clientHeight);
+  const RECT rc = WindowRectFor(metrics_.PixelsX(decl_.left), metrics_.PixelsY(decl_.top));
   const DWORD style = Style(), ex = ExStyle();
-  ::AdjustWindowRectEx(&rc, style, menuBar_.bar ? TRUE : FALSE, ex);
   // Without a taskbar button the window is owned by the run time's hidden
   // window; an owned window keeps its caption but gets no button.
   HWND owner = decl_.showInTaskbar ? nullptr : runtime_.HiddenOwner();
@@ -101,16 +97,34 @@ void Win32Form::CreateWindowHidden() {
                     rc.bottom - rc.top, owner, menuBar_.bar.get(), runtime_.Instance(),
                     static_cast<WindowObject*>(this));
   if (!hwnd_) throw RuntimeError("cannot create the window of " + std::string(decl_.name));
+  hasMenuBar_ = static_cast<bool>(menuBar_.bar);
   menuBar_.bar.release();  // the window destroys its menu bar
-  if (bigIcon_) ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-  if (smallIcon_)
-    ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 
-  // A menu bar that wraps to a second line eats client height: make the
-  // client area the declared size whatever the menu did.
+  // Windows 10 and later make a window at the DPI of the monitor where it
+  // lies; it says so only when asked, with no WM_DPICHANGED.
+  const int dpi = WindowDpi(hwnd_, system.dpiX);
+  if (dpi != metrics_.dpiX || dpi != metrics_.dpiY) {
+    UseDpi(dpi, dpi);
+    const RECT sized = WindowRectFor(0, 0);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, sized.right - sized.left, sized.bottom - sized.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ApplyWindowIcons();
+  KeepClientSize();
+}
+
+RECT Win32Form::WindowRectFor(int clientLeft, int clientTop) const {
+  RECT rc{clientLeft, clientTop, clientLeft + metrics_.PixelsX(decl_.clientWidth),
+          clientTop + metrics_.PixelsY(decl_.clientHeight)};
+  const bool menu = hwnd_ ? hasMenuBar_ : static_cast<bool>(menuBar_.bar);
+  AdjustWindowRectForDpi(rc, Style(), menu, ExStyle(), metrics_.dpiX);
+  return rc;
+}
+
+void Win32Form::KeepClientSize() {
   RECT client;
   ::GetClientRect(hwnd_, &client);
-  const int wantW = m.PixelsX(decl_.clientWidth), wantH = m.PixelsY(decl_.clientHeight);
+  const int wantW = metrics_.PixelsX(decl_.clientWidth), wantH = metrics_.PixelsY(decl_.clientHeight);
   if (client.right != wantW || client.bottom != wantH) {
     RECT window;
     ::GetWindowRect(hwnd_, &window);
@@ -118,6 +132,47 @@ void Win32Form::CreateWindowHidden() {
                    window.bottom - window.top + wantH - client.bottom,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+}
+
+void Win32Form::UseDpi(int dpiX, int dpiY) {
+  const bool same = defaultFont_ && metrics_.dpiX == dpiX && metrics_.dpiY == dpiY;
+  metrics_.dpiX = dpiX;
+  metrics_.dpiY = dpiY;
+  if (!same)
+    defaultFont_.reset(CreateFontForDpi(Win32Runtime::kDefaultFontFace,
+                                        Win32Runtime::kDefaultFontPoints, false, dpiY));
+}
+
+HFONT Win32Form::DefaultFont() const {
+  return defaultFont_ ? defaultFont_.get() : runtime_.DefaultFont();
+}
+
+HICON Win32Form::LoadIconSized(int width, int height) const {
+  if (!decl_.icon) return nullptr;
+  return static_cast<HICON>(::LoadImageA(runtime_.Instance(), MAKEINTRESOURCEA(decl_.icon),
+                                         IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+}
+
+void Win32Form::ApplyWindowIcons() {
+  if (!hwnd_ || !decl_.icon) return;
+  HICON big = bigIcon_.get(), small = smallIcon_.get();
+  UniqueIcon scaledBig, scaledSmall;
+  const int systemDpi = runtime_.Metrics().dpiX, dpi = metrics_.dpiX;
+  if (dpi != systemDpi) {
+    // The file has a 16 and a 32 pixel image; the system picks the nearer
+    // and scales it to the size of this DPI (24 and 48 at 144).
+    scaledBig.reset(LoadIconSized(SystemMetricForDpi(SM_CXICON, dpi, systemDpi),
+                                  SystemMetricForDpi(SM_CYICON, dpi, systemDpi)));
+    scaledSmall.reset(LoadIconSized(SystemMetricForDpi(SM_CXSMICON, dpi, systemDpi),
+                                    SystemMetricForDpi(SM_CYSMICON, dpi, systemDpi)));
+    if (scaledBig) big = scaledBig.get();
+    if (scaledSmall) small = scaledSmall.get();
+  }
+  if (big) ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (small) ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  // The icons of the DPI before go only now that the window no longer shows them.
+  scaledBigIcon_ = std::move(scaledBig);
+  scaledSmallIcon_ = std::move(scaledSmall);
 }
 
 void Win32Form::CreateControls() {
@@ -192,6 +247,9 @@ void Win32Form::Destroy() {
   for (const auto& c : controls_) c->Release();
   menuBar_.dropDowns.clear();
   lastFocus_ = nullptr;
+  resizeAtRestore_ = false;
+  scaledBigIcon_.reset();
+  scaledSmallIcon_.reset();
 }
 
 void Win32Form::Unloaded() { runtime_.FormUnloaded(); }
@@ -293,6 +351,7 @@ LRESULT Win32Form::OnMessage(const Message& m) {
       return m.Default();
     case WM_SETFOCUS: OnSetFocus(); return 0;
     case WM_MOUSEMOVE: OnMouseMove(m.wParam, m.lParam); return 0;
+    case kWmDpiChanged: OnDpiChanged(m.wParam, m.lParam); return 0;
     case WM_TIMER:
       if (Win32Control* c = Find(static_cast<int>(m.wParam) - kControlIdBase)) c->Tick();
       return 0;
@@ -337,6 +396,17 @@ void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Form::OnSize(WPARAM type, int width, int height) {
+  if (rescaling_) return;  // a new size for a new DPI: told once it is taken
+  if (type == SIZE_RESTORED && resizeAtRestore_) {
+    // The DPI changed while the window was minimized: it comes back at the
+    // client size of the new DPI, and that is the size its restore reports.
+    resizeAtRestore_ = false;
+    {
+      ScopedFlag rescaling(rescaling_);
+      KeepClientSize();
+    }
+    CurrentSize(width, height);
+  }
   const SizeKind kind = type == SIZE_MINIMIZED   ? SizeKind::Minimized
                         : type == SIZE_RESTORED ? SizeKind::Restored
                                                 : SizeKind::Other;
@@ -365,7 +435,7 @@ void Win32Form::OnSetFocus() {
 }
 
 void Win32Form::OnMouseMove(WPARAM wParam, LPARAM lParam) {
-  const ScreenMetrics& m = runtime_.Metrics();
+  const ScreenMetrics& m = metrics_;
   if (FromTheShell(lParam)) {
     // A tray icon's notification: wParam is the icon's identifier, lParam
     // the mouse message that happened on the icon.
@@ -430,13 +500,59 @@ bool Win32Form::PreviewWantsKey(const MSG& msg) const {
   }
 }
 
+// ---------------------------------------------------------------- a new DPI
+
+void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+  // The DPI to lay out at is the message's. (Wine's GetDpiForWindow keeps
+  // answering the one DPI of its desktop afterwards; Windows answers the
+  // message's.)
+  const int dpiX = LOWORD(wParam), dpiY = HIWORD(wParam);
+  if (dpiX <= 0 || dpiY <= 0 || !hwnd_) return;
+  UseDpi(dpiX, dpiY);
+  ApplyWindowIcons();
+  {
+    // Taking the new size is no minimize or restore: no Form_Resize.
+    ScopedFlag rescaling(rescaling_);
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (::IsIconic(hwnd_)) {
+      // A minimized window (the main window in the tray) takes its new size
+      // when it is restored.
+      resizeAtRestore_ = true;
+    } else {
+      if (suggested)
+        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+      // The suggestion keeps the client area's size at the new DPI on
+      // Windows; a frame or menu bar that did not scale with it (Wine draws
+      // them at its one DPI) leaves it off, and it is put right here.
+      KeepClientSize();
+    }
+  }
+  int width = 0, height = 0;
+  if (CurrentSize(width, height) == SizeKind::Restored) lifecycle_.SizeRescaled(width, height);
+  RelayoutControls();
+}
+
+void Win32Form::RelayoutControls() {
+  // Containers first: a frame's children are placed inside the frame's
+  // new size.
+  for (const auto& c : controls_)
+    if (c->Decl().parent < 0) c->Relayout();
+  for (const auto& c : controls_)
+    if (c->Decl().parent >= 0) c->Relayout();
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  for (const auto& c : controls_)
+    if (c->Hwnd()) ::InvalidateRect(c->Hwnd(), nullptr, TRUE);
+}
+
 // ---------------------------------------------------------------- pop-up menus
 
 void Win32Form::PopupMenu(int menu, float x, float y, int flags) {
   if (!hwnd_) return;
   auto found = menuBar_.dropDowns.find(menu);
   if (found == menuBar_.dropDowns.end()) return;
-  const ScreenMetrics& m = runtime_.Metrics();
+  const ScreenMetrics& m = metrics_;
   POINT at{static_cast<LONG>(std::lround(x / m.TwipsPerPixelX())),
            static_cast<LONG>(std::lround(y / m.TwipsPerPixelY()))};
   ::ClientToScreen(hwnd_, &at);

@@ -15,6 +15,7 @@
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_menu.h"
+#include "platform/win32/win32_metrics.h"
 #include "platform/win32/win32_window.h"
 
 namespace platform::win32 {
@@ -44,6 +45,7 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   void PopupMenu(int menu, float x, float y, int flags) override;
   int ControlLeft(int control) const override;
   int ControlTop(int control) const override;
+  float TwipsPerPixelX() const override { return metrics_.TwipsPerPixelX(); }
 
   // For the message loop.
   HWND Window() const { return hwnd_; }
@@ -57,6 +59,11 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   // For the controls.
   FormEvents& Events() { return events_; }
   const Win32Runtime& Runtime() const { return runtime_; }
+  // The scale of this form's window: the DPI of the monitor it is on, which
+  // may differ from the system's and from other forms'.
+  const ScreenMetrics& Metrics() const { return metrics_; }
+  // The run time's default font at this window's DPI.
+  HFONT DefaultFont() const;
 
   // WindowObject
   LRESULT OnMessage(const Message& message) override;
@@ -75,6 +82,22 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   void Unloaded() override;
 
   void CreateWindowHidden();
+  // The window's rectangle for the declared client size at the window's
+  // DPI, its client corner at (clientLeft, clientTop).
+  RECT WindowRectFor(int clientLeft, int clientTop) const;
+  // Makes the client area the declared size at the window's DPI, whatever
+  // the frame and the menu bar took (a bar that wraps eats client height).
+  void KeepClientSize();
+  // The window works at this DPI from now on: its metrics and its default font.
+  void UseDpi(int dpiX, int dpiY);
+  // The window's icons at the sizes for its DPI.
+  void ApplyWindowIcons();
+  HICON LoadIconSized(int width, int height) const;
+  // WM_DPICHANGED: the window moved to a monitor of another scale, or the
+  // scale changed. It takes the suggested rectangle and lays itself out
+  // again at the new DPI.
+  void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+  void RelayoutControls();
   void CreateControls();
   void BringToFront();
 
@@ -106,8 +129,18 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   std::vector<std::unique_ptr<Win32Control>> controls_;
   std::vector<Win32Control*> tabOrder_;  // the focusable controls, in Tab order
   UniqueAccel accelerators_;
+  // The icons at the system's sizes, for the form's life: the big one is
+  // IconHandle, which the tray record keeps.
   UniqueIcon bigIcon_;
   UniqueIcon smallIcon_;
+  // The window's icons at the sizes of another DPI, while it has one.
+  UniqueIcon scaledBigIcon_;
+  UniqueIcon scaledSmallIcon_;
+  ScreenMetrics metrics_;
+  UniqueFont defaultFont_;  // at metrics_; null: the run time's
+  bool rescaling_ = false;
+  bool hasMenuBar_ = false;
+  bool resizeAtRestore_ = false;  // the DPI changed while it was minimized  // the window is taking the size of a new DPI
   MenuBar menuBar_;
 
   HWND hwnd_ = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text_forms.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
@@ -50,9 +51,7 @@ Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&icc);
 
-  defaultFont_.reset(::CreateFontA(-metrics_.FontPixels(8.0f), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                   FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
+  defaultFont_.reset(CreateFontForDpi(kDefaultFontFace, kDefaultFontPoints, false, metrics_.dpiY));
 
   RegisterWindowClass(instance_, kFormClass, &WindowObject::WindowProc, CS_DBLCLKS);
   RegisterWindowClass(instance_, kFrameClass, &WindowObject::WindowProc, 0);

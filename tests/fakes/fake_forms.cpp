@@ -121,6 +121,11 @@ FakeListBox& FakeForm::FakeList(FormId control) {
   return *state.list;
 }
 
+float FakeForm::TwipsPerPixelX() const {
+  if (twipsPerPixelX_ > 0.0f) return twipsPerPixelX_;
+  return runtime_ ? runtime_->TwipsPerPixelX() : 15.0f;
+}
+
 int32_t FakeForm::IconHandle() const { return IsLoaded() && decl_.icon ? 0x00050000 + decl_.icon : 0; }
 
 std::string FakeForm::Text(int control) const {
@@ -251,10 +256,14 @@ bool FakeForm::MouseMove(float x, float y, int button, int shift) {
   return Fire("Form_MouseMove", [&] { events_.Form_MouseMove(button, shift, x, y); });
 }
 
+bool FakeForm::TrayMouseMove(int icon, float x) {
+  return Fire("Form_TrayMouseMove", [&] { events_.Form_TrayMouseMove(icon, x); });
+}
+
 bool FakeForm::TrayNotify(int icon, int32_t message) {
-  // The run time gives the message, sent as the X of a mouse move, in twips.
-  const float twips = static_cast<float>(message) * (runtime_ ? runtime_->TwipsPerPixelX() : 15.0f);
-  return Fire("Form_TrayMouseMove", [&] { events_.Form_TrayMouseMove(icon, twips); });
+  // The run time gives the message, sent as the X of a mouse move, in twips
+  // at the window's own scale.
+  return TrayMouseMove(icon, static_cast<float>(message) * TwipsPerPixelX());
 }
 
 int FakeForm::KeyPress(int key) {

@@ -118,6 +118,8 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   void PopupMenu(int menu, float x, float y, int flags) override;
   int ControlLeft(int control) const override { return DeclOf(control).left; }
   int ControlTop(int control) const override { return DeclOf(control).top; }
+  // The run time's, until the window is put on a monitor of another scale.
+  float TwipsPerPixelX() const override;
 
   // What the user or Windows does. Each returns whether the event was
   // delivered (a window that is not loaded, or not visible where that
@@ -127,8 +129,10 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   bool Restore();               // not minimized, then Form_Resize
   bool Close();                 // WM_CLOSE: Unload()
   bool MouseMove(float x, float y, int button = 0, int shift = 0);  // twips
-  // The shell's notification for tray icon `icon`: mouse message `message`.
+  // The shell's notification for tray icon `icon`: mouse message `message`;
+  // TrayMouseMove gives the event's X (twips) as it is.
   bool TrayNotify(int icon, int32_t message);
+  bool TrayMouseMove(int icon, float x);
   int KeyPress(int key);        // Form_KeyPress (key preview only); returns the key after it
   bool ClickControl(FormId control);
   bool DblClickControl(FormId control);
@@ -152,6 +156,9 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   const std::vector<PopupCall>& Popups() const { return popups_; }
   // Chooses the entry of a popped-up menu (0: none); runs while the menu is open.
   std::function<int(const PopupCall&)> popupChoice;
+
+  // The window is on a monitor of another scale (it was sent WM_DPICHANGED).
+  void SetTwipsPerPixelX(float value) { twipsPerPixelX_ = value; }
 
   // Windows made the window visible or hid it (SetWindowPos, ShowWindow on
   // its handle): no event of the form runs.
@@ -211,6 +218,7 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   bool minimized_ = false;
   int frontCount_ = 0;
   int loadCount_ = 0;
+  float twipsPerPixelX_ = 0.0f;  // 0: the run time's
   std::vector<PopupCall> popups_;
 };
 

@@ -174,6 +174,7 @@ class FaultyForm : public platform::Form {
   void SetTimerEnabled(int control, bool enabled) override {
     Forward([&] { inner_->SetTimerEnabled(control, enabled); });
   }
+  float TwipsPerPixelX() const override { return Forward([&] { return inner_->TwipsPerPixelX(); }); }
   void PopupMenu(int menu, float x, float y, int flags) override {
     Forward([&] { inner_->PopupMenu(menu, x, y, flags); });
   }

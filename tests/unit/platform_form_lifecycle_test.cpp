@@ -64,6 +64,10 @@ const Step kUnload = [](Journal& j) { j.life.Unload(); };
 Step Report(SizeKind kind, int w = 300, int h = 200) {
   return [=](Journal& j) { j.life.SizeReported(kind, w, h); };
 }
+// The window took a new size for a new screen scale.
+Step Rescaled(int w, int h) {
+  return [=](Journal& j) { j.life.SizeRescaled(w, h); };
+}
 // A step that is expected to throw; the journal notes it.
 Step Throws(Step step) {
   return [step](Journal& j) {
@@ -105,6 +109,19 @@ TEST(FormLifecycle, SequencesOfCallsAndReports) {
        true},
       {"other reports (maximized) raise nothing", {}, {kShow, Report(SizeKind::Other)},
        {"create", "Form_Load", "place", "show first", "Form_Resize"}, true},
+      {"a new size for a new scale raises nothing, nor does its own report", {},
+       {kShow, Rescaled(450, 300), Report(SizeKind::Restored, 450, 300)},
+       {"create", "Form_Load", "place", "show first", "Form_Resize"}, true},
+      {"after a new scale, a minimize and a restore each still raise one resize", {},
+       {kShow, Rescaled(450, 300), Report(SizeKind::Minimized, 0, 0),
+        Report(SizeKind::Restored, 450, 300)},
+       {"create", "Form_Load", "place", "show first", "Form_Resize", "Form_Resize", "Form_Resize"},
+       true},
+      {"a new scale while minimized leaves the restore's resize", {},
+       {kShow, Report(SizeKind::Minimized, 0, 0), Rescaled(450, 300),
+        Report(SizeKind::Restored, 450, 300)},
+       {"create", "Form_Load", "place", "show first", "Form_Resize", "Form_Resize", "Form_Resize"},
+       true},
       {"a show during the load does nothing",
        [](Journal& j) { j.duringLoad = [&j] { j.life.Show(); }; }, {kShow},
        {"create", "Form_Load", "place", "show first", "Form_Resize"}, true},

@@ -305,6 +305,34 @@ TEST_F(Form1Test, TrayRestoreOfAHiddenWindowMakesNoShowWindowCall) {
   EXPECT_EQ(windows.CallsTo("SetWindowPos")[0].args[0], mainHwnd());
 }
 
+// The shell's callback reaches the window in the window's own pixels,
+// which the run time gives in the window's twips: on a monitor of another
+// scale than the screen's (after WM_DPICHANGED) the decoding must use the
+// window's twips per pixel, or a double click reads as another message.
+TEST_F(Form1Test, TrayDecodingFollowsTheWindowsOwnScale) {
+  MakeAndShow();
+  const struct {
+    const char* name;
+    float screen, window;  // twips per pixel
+  } cases[] = {
+      {"96 DPI screen, window at 144", 15.0f, 10.0f},
+      {"96 DPI screen, window at 192", 15.0f, 7.5f},
+      {"144 DPI screen, window back at 96", 10.0f, 15.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime.SetTwipsPerPixelX(c.screen);
+    main().SetTwipsPerPixelX(c.window);
+    int before = windows.CallCount("SetWindowPos");
+    main().TrayMouseMove(1, 515 * c.screen);
+    EXPECT_EQ(windows.CallCount("SetWindowPos"), before) << "515 in the screen's twips is no double click here";
+    main().TrayMouseMove(1, 515 * c.window);
+    EXPECT_EQ(windows.CallCount("SetWindowPos"), before + 1) << "515 in the window's twips restores";
+    main().TrayMouseMove(1, 516 * c.window);
+    EXPECT_EQ(windows.CallCount("SetWindowPos"), before + 2) << "so does 516 (right press)";
+  }
+}
+
 // A re-created taskbar has lost the icon: the main window adds it again.
 TEST_F(Form1Test, TaskbarCreatedAddsTheIconAgain) {
   MakeAndShow();

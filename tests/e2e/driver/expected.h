@@ -151,6 +151,17 @@ inline constexpr Caption kAboutOk = {"OK", false, false, &kFormFont, {4245, 2625
 inline constexpr Caption kAboutSysInfo = {"&System Info...", false, false, &kFormFont,
                                           {4260, 3075, 1245, 345}};
 inline constexpr Caption kAboutButtons[] = {kAboutOk, kAboutSysInfo};
+// The etched rule above the buttons: two level lines, in twips from the
+// client corner, each `pixels` thick below its y.
+struct Rule {
+  int x1, x2, y;
+  COLORREF color;
+  int pixels;
+};
+inline constexpr Rule kAboutRule[] = {
+    {90, 5654, 2445, RGB(128, 128, 128), 1},
+    {105, 5654, 2460, RGB(255, 255, 255), 2},
+};
 
 // The registry entries (HKLM, 32-bit view) System Info is found through.
 inline constexpr char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";

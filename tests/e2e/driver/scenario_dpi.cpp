@@ -5,7 +5,9 @@
 // line inside its control (its extent in the font it is drawn with, and the
 // ink of the screenshot), the logo and the icon whole, each window on the
 // desktop, and the tray icon's double click still decoded. LogPixels goes
-// back to 96 when a row ends, however it ends.
+// back to 96 when a row ends, however it ends. The dpi.changed scenarios
+// (further down) send WM_DPICHANGED to each window of a program started at
+// 96 DPI and measure the same way at each new DPI.
 //
 // Measured under Wine 8: a process reads LogPixels once, at its first use
 // of the screen's metrics, and keeps it; a process started after the change
@@ -541,13 +543,37 @@ void CheckIcon(HWND about, const ScreenPixels& px, int dpi) {
         "matching share " + Num(all * 100) + "%, worst edge " + Num(edges * 100) + "%");
 }
 
+// The About box's etched rule: each line drawn at its place at this DPI,
+// from its first pixel to its last, and no further.
+void CheckRule(HWND about, const ScreenPixels& px, int dpi) {
+  RECT client = ClientRectOnScreen(about);
+  for (const Rule& line : kAboutRule) {
+    const int first = static_cast<int>(std::lround(Px(line.x1, dpi)));
+    const int last = static_cast<int>(std::lround(Px(line.x2, dpi))) - 1;
+    const int y = static_cast<int>(std::lround(Px(line.y, dpi)));
+    const std::string name = "the rule's line at y " + std::to_string(line.y) + " twips (" + std::to_string(y) + " px)";
+    std::string seen;
+    bool drawn = true;
+    for (int x : {first, (first + last) / 2, last})
+      for (int dy = 0; dy < line.pixels; ++dy) {
+        COLORREF c = px.At(client.left + x, client.top + y + dy);
+        seen += Hex(c) + "@" + std::to_string(x) + "," + std::to_string(y + dy) + " ";
+        drawn = drawn && ColourDistance(c, line.color) <= 24;
+      }
+    Check(name + " runs from x " + std::to_string(first) + " to " + std::to_string(last), drawn, seen);
+    COLORREF past = px.At(client.left + last + 3, client.top + y);
+    Check(name + " ends there", ColourDistance(past, line.color) > 24, Hex(past) + " 3 px past its end");
+  }
+}
+
 // ---------------------------------------------------------------- the windows
 
-void CheckSplash(HWND splash, HANDLE process, int dpi) {
+void CheckSplash(HWND splash, HANDLE process, int dpi, const std::string& shot = {}) {
   CheckClient("the splash", splash, kSplashClient, false, dpi);
   RECT window = {};
   GetWindowRect(splash, &window);
-  ScreenPixels px = ScreenPixels::Settled("splash_" + std::to_string(dpi) + "dpi", window, process);
+  ScreenPixels px = ScreenPixels::Settled(shot.empty() ? "splash_" + std::to_string(dpi) + "dpi" : shot,
+                                          window, process);
   Check("the splash was still up for its screenshot", IsWindowVisible(splash) != FALSE);
   Check("screenshot of the splash read", px.Ok());
   HWND frame = ChildAt(splash, kSplashFrame, dpi);
@@ -589,6 +615,7 @@ void CheckAbout(Vantorix& app, int dpi) {
   CheckCaptions("About box", about, kAboutLabels, std::size(kAboutLabels), px, dpi, false);
   CheckCaptions("About box", about, kAboutButtons, std::size(kAboutButtons), px, dpi, true);
   if (px.Ok()) CheckIcon(about, px, dpi);
+  if (px.Ok()) CheckRule(about, px, dpi);
   SendKeys(about, "Escape");
   Check("Escape closes the About box", WaitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }, 3000));
   Check("the main window comes back", WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 3000));
@@ -612,6 +639,279 @@ void CheckTray(HWND main, int dpi) {
   Check("it comes back at its size",
         Near(client.right, Px(kMainClient.width, dpi)) && Near(client.bottom, Px(kMainClient.height, dpi)),
         std::to_string(client.right) + "x" + std::to_string(client.bottom));
+}
+
+// ---------------------------------------------------------------- WM_DPICHANGED
+
+// Each window of the program is sent WM_DPICHANGED as Windows sends it when
+// the window moves to a monitor of another scale (or the scale changes):
+// the new DPI in wParam, and in lParam the window rectangle Windows
+// suggests, which lies in the program's own memory. The prefix stays at 96
+// DPI throughout, as Wine has one DPI for every screen: what the window
+// shows afterwards must be its layout at the message's DPI. The steps go
+// 96 -> 144 -> 192 -> 96; at each, every control at twips x DPI / 1440
+// within a pixel, the client area its declared size, every caption whole,
+// and for the main window a restore from the tray, whose message the
+// program reads in the window's own twips.
+constexpr int kDpiSteps[] = {144, 192, 96};
+
+std::string StepName(int from, int to) { return std::to_string(from) + " -> " + std::to_string(to) + " DPI"; }
+
+using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+// The rectangle Windows would suggest: the client area scaled from the old
+// DPI to the new one, inside the frame of the new DPI; the window's corner
+// moved by (dx, dy), as when it is dragged onto the other monitor.
+RECT SuggestedRect(HWND w, int fromDpi, int toDpi, int dx, int dy) {
+  RECT window = {}, client = {};
+  GetWindowRect(w, &window);
+  GetClientRect(w, &client);
+  RECT r = {0, 0, MulDiv(client.right, toDpi, fromDpi), MulDiv(client.bottom, toDpi, fromDpi)};
+  const DWORD style = static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE));
+  const DWORD ex = static_cast<DWORD>(GetWindowLongA(w, GWL_EXSTYLE));
+  const BOOL menu = GetMenu(w) != nullptr;
+  static const auto adjust = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
+  if (adjust)
+    adjust(&r, style, menu, ex, static_cast<UINT>(toDpi));
+  else
+    AdjustWindowRectEx(&r, style, menu, ex);
+  OffsetRect(&r, window.left + dx - r.left, window.top + dy - r.top);
+  return r;
+}
+
+// WM_DPICHANGED with its rectangle written into the program's memory, as
+// Windows passes it; true when the window answered.
+bool SendDpiChanged(HANDLE process, HWND w, int dpi, const RECT& suggested) {
+  void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!remote) return false;
+  SIZE_T written = 0;
+  bool ok = WriteProcessMemory(process, remote, &suggested, sizeof suggested, &written) && written == sizeof suggested;
+  DWORD_PTR result = 0;
+  ok = ok && SendMessageTimeoutA(w, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                                 reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result) != 0;
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return ok;
+}
+
+// Sends one step and checks that the window took the suggested corner.
+void StepTo(const std::string& what, HANDLE process, HWND w, int from, int to, int dx, int dy) {
+  RECT suggested = SuggestedRect(w, from, to, dx, dy);
+  Require(what + ": WM_DPICHANGED " + StepName(from, to) + " answered",
+          SendDpiChanged(process, w, to, suggested));
+  RECT window = {};
+  GetWindowRect(w, &window);
+  Check(what + " takes the suggested rectangle's corner (" + StepName(from, to) + ")",
+        window.left == suggested.left && window.top == suggested.top,
+        "window " + RectText(window) + ", suggested " + RectText(suggested));
+}
+
+// The sizes of the images of the window's icons as X has them from Wine
+// (_NET_WM_ICON: width, height, then the pixels, for each image), read as
+// a window manager or a task bar reads them. (Under Wine another process
+// gets no answer to WM_GETICON and cannot read an icon's bitmaps, so this
+// is where the icons' sizes can be seen from outside.)
+std::vector<SIZE> XIconSizes(HWND w) {
+  std::vector<SIZE> sizes;
+  auto xid = reinterpret_cast<uintptr_t>(GetPropA(GetAncestor(w, GA_ROOT), "__wine_x11_whole_window"));
+  if (!xid) return sizes;
+  std::string path = Opt().outDir + "/icon-" + std::to_string(xid) + ".txt";
+  if (RunUnix("xprop -id " + std::to_string(xid) + " -notype 32c _NET_WM_ICON > " + ShellQuote(path), 10000) != 0)
+    return sizes;
+  std::string text = ReadText(WinPath(path));
+  size_t at = text.find('=');
+  if (at == std::string::npos) return sizes;
+  std::vector<unsigned long> values;
+  const char* p = text.c_str() + at + 1;
+  char* end = nullptr;
+  for (unsigned long v = std::strtoul(p, &end, 0); end != p; v = std::strtoul(p, &end, 0)) {
+    values.push_back(v);
+    p = end;
+    while (*p == ',' || *p == ' ' || *p == '\n' || *p == '\r') ++p;
+  }
+  for (size_t i = 0; i + 1 < values.size();) {
+    SIZE size = {static_cast<LONG>(values[i]), static_cast<LONG>(values[i + 1])};
+    sizes.push_back(size);
+    i += 2 + static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
+  }
+  return sizes;
+}
+
+using MetricForDpiFn = int(WINAPI*)(int, UINT);
+
+// A system metric for `dpi`, as the system gives it to a program that asks.
+int MetricFor(int index, int dpi) {
+  static const auto metric = reinterpret_cast<MetricForDpiFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+  return metric ? metric(index, static_cast<UINT>(dpi)) : MulDiv(GetSystemMetrics(index), dpi, 96);
+}
+
+std::string SizesText(const std::vector<SIZE>& sizes) {
+  std::string out;
+  for (const SIZE& s : sizes) out += (out.empty() ? "" : ", ") + std::to_string(s.cx) + "x" + std::to_string(s.cy);
+  return out.empty() ? "none" : out;
+}
+
+// The window's icons are the system's sizes for `dpi`: the big one
+// (SM_CXICON) and the small one (SM_CXSMICON).
+void CheckWindowIcons(const std::string& what, HWND w, int dpi) {
+  const int big = MetricFor(SM_CXICON, dpi), small = MetricFor(SM_CXSMICON, dpi);
+  std::vector<SIZE> sizes;
+  auto has = [&](int n) {
+    return std::any_of(sizes.begin(), sizes.end(), [n](const SIZE& s) { return s.cx == n && s.cy == n; });
+  };
+  // X learns of a new icon a moment after the window has it.
+  bool ok = WaitFor([&] { sizes = XIconSizes(w); return has(big) && has(small) && sizes.size() == 2; }, 3000, 100);
+  Note(what + ": icon images " + SizesText(sizes));
+  Check(what + ": its icons are the sizes for " + std::to_string(dpi) + " DPI", ok,
+        "images " + SizesText(sizes) + ", expected " + std::to_string(big) + "x" + std::to_string(big) + " and " +
+            std::to_string(small) + "x" + std::to_string(small));
+}
+
+// The task list's pop-up opens with its corner at the pointer: the
+// program measures the right click in the window's own twips and places
+// the pop-up back from them, both at the window's DPI.
+void CheckPopupAtPointer(const std::string& step, DWORD pid, HWND list) {
+  RECT client = ClientRectOnScreen(list);
+  const POINT points[] = {{(client.left + client.right) / 2, (client.top + client.bottom) / 2},
+                          {client.right - 4, client.bottom - 4}};
+  for (POINT at : points) {
+    const std::string what = step + ": right click on the task list at " + std::to_string(at.x) + "," +
+                             std::to_string(at.y);
+    if (!Check(what + ": clicked", ClickAt(at, 3))) continue;
+    HWND popup = WaitTopLevel(pid, "#32768", "", true, 3000);
+    if (Check(what + ": the Tasks menu pops up", popup != nullptr)) {
+      RECT r = {};
+      GetWindowRect(popup, &r);
+      Check(what + ": the pop-up's corner is at the pointer", r.left == at.x && r.top == at.y,
+            "pop-up " + RectText(r));
+    }
+    // Escape with the X focus on the program's window: after a restore
+    // from the tray Wine leaves the X focus elsewhere, where keys are lost.
+    for (int i = 0; i < 3 && !Popups(pid).empty(); ++i) {
+      TypeKeysWithXFocus(list, at, "Escape");
+      WaitFor([&] { return Popups(pid).empty(); }, 1000);
+    }
+    Check(what + ": the pop-up closes", Popups(pid).empty());
+  }
+  ParkPointer();
+}
+
+E2E_SCENARIO(DpiChangedMain, "dpi.changed.main") {
+  ScreenDensity density(96);
+  Require("LogPixels set to 96", density.Set() && ReadLogPixels() == 96, "reads " + std::to_string(ReadLogPixels()));
+  Target target = Target::Launch();
+  target.Open("E2E Scaling");
+  Vantorix app = Vantorix::Launch();
+  HWND main = app.Main(), list = app.List();
+  HANDLE process = app.Proc().Handle();
+  CheckWindowIcons("the main window", main, 96);
+  int from = 96;
+  for (int dpi : kDpiSteps) {
+    const std::string step = "main window at " + std::to_string(dpi) + " DPI";
+    StepTo("the main window", process, main, from, dpi, 24, 16);
+    CheckClient(step, main, kMainClient, false, dpi);
+    CheckMainControls(main, dpi);
+    CheckWindowIcons(step, main, dpi);
+    RECT window = {};
+    GetWindowRect(main, &window);
+    ScreenPixels px = ScreenPixels::Settled("main_window_dpichanged_" + std::to_string(dpi), window, process);
+    Check("screenshot of the " + step + " read", px.Ok());
+    CheckCaptions(step, main, kMainLabels, std::size(kMainLabels), px, dpi, false);
+    CheckPopupAtPointer(step, app.Pid(), list);
+    if (dpi == 144) {
+      // The picture to look at: a row selected, so the details are filled.
+      int row = app.RowOf("E2E Scaling");
+      if (row >= 0 && ClickAt(ListRowPoint(list, row), 1)) WaitFor([&] { return ListCurSel(list) == row; }, 3000);
+      ParkPointer();
+      WaitForInputIdle(process, 3000);
+      std::string shot = Screenshot("main_window_after_dpichanged_144", main);
+      if (Check("screenshot of the main window after WM_DPICHANGED to 144 saved", !shot.empty()))
+        Note("saved " + shot);
+    }
+    CheckTray(main, dpi);
+    // Back from the tray, the layout is still the new DPI's.
+    CheckMainControls(main, dpi);
+    from = dpi;
+  }
+  // The scale changes while the window is in the tray (minimized and
+  // hidden): it comes back from the tray at the layout of the new DPI.
+  {
+    const int dpi = 144;
+    const std::string step = "main window restored from the tray at 144 DPI";
+    RECT suggested = SuggestedRect(main, from, dpi, 0, 0);
+    PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Require("minimizing sends the window to the tray", WaitFor([&] { return !IsWindowVisible(main); }, 3000));
+    Require("the minimized window answers WM_DPICHANGED " + StepName(from, dpi),
+            SendDpiChanged(process, main, dpi, suggested));
+    TrayMessage(main, WM_LBUTTONDBLCLK);
+    Require("515 (double click) at 10.0 twips per pixel brings it back",
+            WaitFor([&] { return IsWindowVisible(main) && !IsIconic(main); }, 3000));
+    CheckClient(step, main, kMainClient, false, dpi);
+    CheckMainControls(main, dpi);
+    RECT window = {};
+    GetWindowRect(main, &window);
+    ScreenPixels px = ScreenPixels::Settled("main_window_tray_dpichanged_144", window, process);
+    CheckCaptions(step, main, kMainLabels, std::size(kMainLabels), px, dpi, false);
+  }
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  Check("closing the main window ends the program", app.Proc().WaitEnd(5000));
+}
+
+E2E_SCENARIO(DpiChangedAbout, "dpi.changed.about") {
+  ScreenDensity density(96);
+  Require("LogPixels set to 96", density.Set() && ReadLogPixels() == 96, "reads " + std::to_string(ReadLogPixels()));
+  Vantorix app = Vantorix::Launch();
+  HWND main = app.Main();
+  HANDLE process = app.Proc().Handle();
+  HWND about = app.OpenAbout();
+  Require("Help > About opens the About box", about != nullptr);
+  int from = 96;
+  for (int dpi : kDpiSteps) {
+    const std::string step = "About box at " + std::to_string(dpi) + " DPI";
+    StepTo("the About box", process, about, from, dpi, 20, 12);
+    CheckClient(step, about, kAboutClient, false, dpi);
+    RECT window = {};
+    GetWindowRect(about, &window);
+    ScreenPixels px = ScreenPixels::Settled("about_dpichanged_" + std::to_string(dpi), window, process);
+    Check("screenshot of the " + step + " read", px.Ok());
+    CheckCaptions(step, about, kAboutLabels, std::size(kAboutLabels), px, dpi, false);
+    CheckCaptions(step, about, kAboutButtons, std::size(kAboutButtons), px, dpi, true);
+    if (px.Ok()) CheckIcon(about, px, dpi);
+    if (px.Ok()) CheckRule(about, px, dpi);
+    from = dpi;
+  }
+  SendKeys(about, "Escape");
+  Check("Escape closes the About box", WaitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }, 3000));
+  Check("the main window comes back", WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 3000));
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  Check("closing the main window ends the program", app.Proc().WaitEnd(5000));
+}
+
+// The splash closes by itself 3 s after it loads, too soon for every step
+// in one run: each step has a fresh program whose splash is sent the steps
+// before it at once and is measured at this one.
+E2E_SCENARIO(DpiChangedSplash, "dpi.changed.splash") {
+  ScreenDensity density(96);
+  Require("LogPixels set to 96", density.Set() && ReadLogPixels() == 96, "reads " + std::to_string(ReadLogPixels()));
+  for (size_t last = 0; last < std::size(kDpiSteps); ++last) {
+    SplashStart started = StartToSplash();
+    HANDLE process = started.process.Handle();
+    int from = 96;
+    for (size_t i = 0; i <= last; ++i) {
+      StepTo("the splash", process, started.splash, from, kDpiSteps[i], 8, 8);
+      from = kDpiSteps[i];
+    }
+    const int dpi = kDpiSteps[last];
+    char note[96];
+    std::snprintf(note, sizeof note, "splash sent %u step(s), now at %d DPI, %lu ms after it showed",
+                  static_cast<unsigned>(last + 1), dpi, static_cast<unsigned long>(GetTickCount() - started.seenAt));
+    Note(note);
+    CheckSplash(started.splash, process, dpi, "splash_dpichanged_" + std::to_string(dpi));
+    Vantorix app = Vantorix::Attach(std::move(started.process));
+    PostMessageA(app.Main(), WM_CLOSE, 0, 0);
+    Check("closing the main window ends the program", app.Proc().WaitEnd(5000));
+  }
 }
 
 // ---------------------------------------------------------------- one density
