@@ -1,7 +1,9 @@
 // The controls of a form as real windows: one small class per kind of
 // control, behind one interface, made by one factory from the control's
 // declaration. Only the factory looks at the declared kind; the form asks
-// each control what it needs through the interface.
+// each control what it needs through the interface. Each family of kinds
+// lives in a file of its own (win32_label.cpp, win32_typed.cpp, ...), which
+// exports only its maker.
 #pragma once
 
 #include <windows.h>
@@ -20,31 +22,6 @@ class Win32Form;
 
 // Controls reach the window as child ids well away from IDOK and IDCANCEL.
 inline constexpr int kControlIdBase = 1000;
-
-// The list box control as the program's ListBox: the task list's first column.
-class Win32ListBox : public ListBox {
- public:
-  Win32ListBox(Win32Form& form, int control) : form_(form), control_(control) {}
-
-  void Attach(HWND hwnd);
-  int32_t AddItem(const std::string& text) override;
-  void RemoveItem(int32_t index) override;
-  void Clear() override;
-  int32_t ListCount() const override;
-  int32_t NewIndex() const override { return newIndex_; }
-  int32_t ListIndex() const override;
-  void SetListIndex(int32_t index) override;
-  int32_t ItemData(int32_t index) const override;
-  bool SetItemData(int32_t index, int32_t value) override;
-  std::string List(int32_t index) const override;
-  void SetRedraw(bool on) override;
-
- private:
-  Win32Form& form_;
-  int control_;
-  HWND hwnd_ = nullptr;
-  int32_t newIndex_ = -1;
-};
 
 class Win32Control : public WindowObject {
  public:
@@ -109,5 +86,16 @@ class Win32Control : public WindowObject {
 
 // The one place that looks at a declaration's kind.
 std::unique_ptr<Win32Control> MakeControl(Win32Form& form, const ControlDecl& decl);
+
+// One maker for each kind, each in its family's file.
+std::unique_ptr<Win32Control> MakeLabel(Win32Form& form, const ControlDecl& decl);        // win32_label.cpp
+std::unique_ptr<Win32Control> MakeTextBox(Win32Form& form, const ControlDecl& decl);      // win32_typed.cpp
+std::unique_ptr<Win32Control> MakeListBox(Win32Form& form, const ControlDecl& decl);      // win32_typed.cpp
+std::unique_ptr<Win32Control> MakeCommandButton(Win32Form& form, const ControlDecl& decl);  // win32_button.cpp
+std::unique_ptr<Win32Control> MakeFrame(Win32Form& form, const ControlDecl& decl);        // win32_frame.cpp
+std::unique_ptr<Win32Control> MakeImage(Win32Form& form, const ControlDecl& decl);        // win32_picture.cpp
+std::unique_ptr<Win32Control> MakePictureBox(Win32Form& form, const ControlDecl& decl);   // win32_picture.cpp
+std::unique_ptr<Win32Control> MakeLine(Win32Form& form, const ControlDecl& decl);         // win32_line.cpp
+std::unique_ptr<Win32Control> MakeTimer(Win32Form& form, const ControlDecl& decl);        // win32_timer.cpp
 
 }  // namespace platform::win32

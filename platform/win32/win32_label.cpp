@@ -1,0 +1,53 @@
+// The label: a static text that may size itself to its caption.
+#include "platform/win32/win32_controls.h"
+
+#include "platform/win32/win32_form.h"
+
+namespace platform::win32 {
+namespace {
+
+class Label : public Win32Control {
+ public:
+  using Win32Control::Win32Control;
+
+  void Make(HWND parent) override {
+    // SS_NOTIFY: a click on a label stops at the label and never reaches
+    // the frame under it.
+    const DWORD align = (decl_.flags & kAlignRight) ? SS_RIGHT : SS_LEFT;
+    MakeWindow(parent, "STATIC", SS_NOTIFY | align, 0, text_.c_str(), DeclaredSize());
+    SizeToText();
+  }
+  void SetText(const std::string& text) override {
+    Win32Control::SetText(text);
+    SizeToText();
+  }
+  void Relayout() override {
+    Win32Control::Relayout();
+    SizeToText();
+  }
+
+ private:
+  void SizeToText() {
+    if (!hwnd_ || !(decl_.flags & kAutoSize)) return;
+    const ScreenMetrics& m = form_.Metrics();
+    RECT r{0, 0, 0, 0};
+    {
+      WindowDC dc(hwnd_);
+      SelectedObject selected(dc.get(), Font());
+      ::DrawTextA(dc.get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    }
+    int left = m.PixelsX(decl_.left);
+    // A right-aligned label keeps its right edge as it grows or shrinks.
+    if (decl_.flags & kAlignRight) left += m.PixelsX(decl_.width) - r.right;
+    ::SetWindowPos(hwnd_, nullptr, left, m.PixelsY(decl_.top), r.right, r.bottom,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Win32Control> MakeLabel(Win32Form& form, const ControlDecl& decl) {
+  return std::make_unique<Label>(form, decl);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,41 @@
+// The list box control as the program's ListBox (platform/forms.h): the
+// task list's first column, driven through LB_ messages.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/forms.h"
+
+namespace platform::win32 {
+
+class Win32Form;
+
+// The list box control as the program's ListBox: the task list's first column.
+class Win32ListBox : public ListBox {
+ public:
+  Win32ListBox(Win32Form& form, int control) : form_(form), control_(control) {}
+
+  void Attach(HWND hwnd);
+  int32_t AddItem(const std::string& text) override;
+  void RemoveItem(int32_t index) override;
+  void Clear() override;
+  int32_t ListCount() const override;
+  int32_t NewIndex() const override { return newIndex_; }
+  int32_t ListIndex() const override;
+  void SetListIndex(int32_t index) override;
+  int32_t ItemData(int32_t index) const override;
+  bool SetItemData(int32_t index, int32_t value) override;
+  std::string List(int32_t index) const override;
+  void SetRedraw(bool on) override;
+
+ private:
+  Win32Form& form_;
+  int control_;
+  HWND hwnd_ = nullptr;
+  int32_t newIndex_ = -1;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,47 @@
+// The timer of a form.
+#include "platform/win32/win32_controls.h"
+
+#include "platform/win32/win32_form.h"
+
+namespace platform::win32 {
+namespace {
+
+// A timer of the form's window, with no window of its own.
+class Timer : public Win32Control {
+ public:
+  Timer(Win32Form& form, const ControlDecl& decl) : Win32Control(form, decl) { ResetToDeclaration(); }
+
+  void Make(HWND /*parent*/) override { Apply(); }
+  void ResetToDeclaration() override {
+    Win32Control::ResetToDeclaration();
+    enabled_ = (decl_.flags & kEnabled) != 0;
+  }
+  void SetTimerEnabled(bool enabled) override {
+    enabled_ = enabled;
+    Apply();
+  }
+  void Tick() override {
+    if (enabled_) Events().Timer_Tick(decl_.id);
+  }
+
+ private:
+  void Apply() {
+    HWND form = form_.Window();
+    if (!form) return;
+    const UINT_PTR id = static_cast<UINT_PTR>(kControlIdBase + decl_.id);
+    if (enabled_ && decl_.interval > 0)
+      ::SetTimer(form, id, static_cast<UINT>(decl_.interval), nullptr);
+    else
+      ::KillTimer(form, id);
+  }
+
+  bool enabled_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Win32Control> MakeTimer(Win32Form& form, const ControlDecl& decl) {
+  return std::make_unique<Timer>(form, decl);
+}
+
+}  // namespace platform::win32
