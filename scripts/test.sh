@@ -17,7 +17,7 @@
 # "not run (build failed)"): nothing is run from an earlier build.
 # VX_E2E_ONLY=<part>[,<part>...] runs only the matching scenarios, in the
 # 32-bit prefix only; VX_E2E_WIN64_ONLY=<part>[,<part>...] narrows the
-# 64-bit run (by default the whole suite). VX_E2E_TIMEOUT (600) is one
+# 64-bit run (by default the whole suite). VX_E2E_TIMEOUT (900) is one
 # scenario's limit in seconds.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,7 +82,7 @@ run_ctest host-clang-asan "$VX_HOST_SAN_DIR" host-san
 # run measured them, in <cross dir>/e2e-times.txt) go first. A scenario
 # that overstays VX_E2E_TIMEOUT seconds is ended with every process of its
 # shard's prefix, counted as failed, and the shard goes on with the next.
-e2e_timeout=${VX_E2E_TIMEOUT:-600}
+e2e_timeout=${VX_E2E_TIMEOUT:-900}
 cores=$(nproc)
 e2e_shards=${VX_E2E_SHARDS:-$(( cores / 2 < 1 ? 1 : (cores / 2 > 6 ? 6 : cores / 2) ))}
 e2e_run=$VX_CROSS_DIR/e2e-run

@@ -343,14 +343,19 @@ POINT CaptionPoint(HWND top) {
 bool BringToFront(HWND hwnd, const std::function<bool()>& ready) {
   HWND root = GetAncestor(hwnd, GA_ROOT);
   auto there = [&] { return ready ? ready() : GetForegroundWindow() == root; };
-  // Activation may be on its way (a box that just closed, a window just shown).
-  if (WaitFor(there, 300)) return true;
+  // Activation may be on its way (a box that just closed, a window just
+  // shown); not when another program holds the foreground.
   HWND fg = GetForegroundWindow();
+  bool otherInFront = fg && PidOf(fg) != PidOf(root);
+  if (WaitFor(there, otherInFront ? 0 : 300)) return true;
+  DWORD t0 = GetTickCount();
+  fg = GetForegroundWindow();
   std::string before = "the foreground was " + (fg ? ClassOf(fg) + " \"" + TextOf(fg) + "\"" : std::string("none"));
   if (!IsWindowVisible(root)) return false;
   if ((GetWindowLongA(root, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
     if (ClickAt(CaptionPoint(root), 1) && WaitFor(there, 1500)) {
-      Note("brought to the front by a click on its caption (" + before + ")");
+      Note("brought to the front by a click on its caption in " + std::to_string(GetTickCount() - t0) + " ms (" +
+           before + ")");
       return true;
     }
   }
