@@ -76,6 +76,10 @@ vx_start_xvfb() {
 # window.
 vx_make_prefix() {
   local stamp="$WINEPREFIX/.vx-ready-2"
+  if [[ -e $stamp ]] && ! vx_prefix_settings_ok; then
+    vx_log "$WINEPREFIX lost its settings (Managed=N, ShowCrashDialog=0): making it again"
+    rm -f "$stamp"
+  fi
   if [[ -e $stamp ]]; then
     local kind
     kind=$(sed -n 's/^#arch=//p' "$WINEPREFIX/system.reg" 2>/dev/null | head -1)
@@ -94,7 +98,19 @@ vx_make_prefix() {
   # dialog on a display nobody looks at.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
+  # The stamp only on a prefix that holds both settings: without Managed=N
+  # every window counts as one a window manager places and focuses, which
+  # no one does here, and Wine's foreground and keyboard follow an X focus
+  # that nobody moves.
+  vx_prefix_settings_ok || { vx_log "$WINEPREFIX lacks its settings after wineboot"; return 1; }
   touch "$stamp"
+}
+
+# Whether the prefix's registry (as the wineserver last wrote it) holds the
+# two settings vx_make_prefix makes.
+vx_prefix_settings_ok() {
+  grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null &&
+    grep -q '^"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null
 }
 
 # vx_clone_prefix <made prefix> <prefix>: makes the second prefix a copy of

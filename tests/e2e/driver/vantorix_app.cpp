@@ -148,9 +148,16 @@ bool Vantorix::ReadyForKeys(bool onList, const std::string& keys) const {
     return false;
   }
   if (!ready()) {
-    // A user clicks the caption; for keys meant for the list, the row they
-    // chose (a click on the selected row changes no selection).
+    // A user clicks the caption; then the window's empty corner (nothing
+    // there takes a click: under Wine a click on the caption of a window it
+    // believes active, or one a window manager should handle, activates
+    // nothing); for keys meant for the list, the row they chose (a click on
+    // the selected row changes no selection).
     bool there = BringToFront(main_, ready);
+    if (!there && ClickAt(ClientTwips(main_, 60, 60), 1)) {
+      there = WaitFor(ready, 1500);
+      Note(std::string(there ? "" : "not ") + "ready for \"" + keys + "\" after a click in the window's corner");
+    }
     int row = ListCurSel(list_);
     if (!there && onList && row >= 0 && ClickAt(ListRowPoint(list_, row), 1)) {
       there = WaitFor(ready, 1500) && ListCurSel(list_) == row;
