@@ -132,10 +132,11 @@ vx_clone_prefix() {
     rm -rf "$tmp"; vx_log "could not copy $from to $tmp"; return 1
   fi
   # Files that Windows programs may rewrite in place (the .ini files) or
-  # that hold the prefix's state get copies of their own.
+  # that hold the prefix's state (the registry, Wine's update time) get
+  # copies of their own.
   while IFS= read -r -d '' f; do
     cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || { rm -rf "$tmp"; return 1; }
-  done < <(find "$tmp" -type f \( -name '*.reg' -o -name '*.ini' -o -name '*.log' \) -print0)
+  done < <(find "$tmp" -type f \( -name '*.reg' -o -name '*.ini' -o -name '*.log' -o -name .update-timestamp \) -print0)
   mv "$tmp" "$to"
 }
 
