@@ -26,7 +26,7 @@ export VX_HOST_SAN_DIR=${VX_HOST_SAN_DIR:-$root/build/host-clang-asan}
 export VX_CROSS_DIR=${VX_CROSS_DIR:-$root/build/cross}
 export VX_DIST_DIR=${VX_DIST_DIR:-$root/dist}
 export VX_XVFB_SCREEN=${VX_XVFB_SCREEN:-2048x1536x24}
-win64_only=${VX_E2E_WIN64_ONLY:-.}
+win64_only=${VX_E2E_WIN64_ONLY:-}
 zip_only=startup.splash,startup.about,tasklist.
 started=$SECONDS
 times=()
@@ -108,10 +108,12 @@ e2e_make_prefix64() {
   )
 }
 
-# matches <name> <part>[,<part>...]: the name contains one of the parts.
+# matches <name> <part>[,<part>...]: the name contains one of the parts;
+# no parts: every name.
 matches() {
   local name=$1 part
   local -a parts
+  [[ -z $2 ]] && return 0
   IFS=, read -ra parts <<<"$2"
   for part in "${parts[@]}"; do
     [[ -n $part && $name == *"$part"* ]] && return 0
@@ -228,7 +230,7 @@ run_e2e_tiers() {
   for label in "$@"; do
     local only queue=$queue32
     case $label in
-      e2e) only=${VX_E2E_ONLY:-.} ;;
+      e2e) only=${VX_E2E_ONLY:-} ;;
       e2e-zip) only=$zip_only ;;
       e2e-win64) only=$win64_only; queue=$queue64; need64=1 ;;
     esac
