@@ -9,7 +9,7 @@
 #   e2e-win64        the whole end-to-end suite again in a 64-bit prefix
 #                    (WOW64), where users run the program
 # The end-to-end scenarios run in parallel shards, VX_E2E_SHARDS of each
-# prefix kind (by default half of nproc, 1 to 6), each shard with its own
+# prefix kind (by default a quarter of nproc, 1 to 6), each shard with its own
 # Xvfb (VX_XVFB_SCREEN, 2048x1536x24 here, room for the 192 DPI layout) and
 # its own prefix. Every tree builds with warnings as errors.
 # Prints one summary line per tier, last, and fails when any tier fails.
@@ -84,7 +84,9 @@ run_ctest host-clang-asan "$VX_HOST_SAN_DIR" host-san
 # shard's prefix, counted as failed, and the shard goes on with the next.
 e2e_timeout=${VX_E2E_TIMEOUT:-900}
 cores=$(nproc)
-e2e_shards=${VX_E2E_SHARDS:-$(( cores / 2 < 1 ? 1 : (cores / 2 > 6 ? 6 : cores / 2) ))}
+# A quarter of the cores: on 15 cores 3 shards of each kind ran the suite in
+# 4 min 38 s where 6 took 5 min 48 s to 6 min 49 s, held back by the load.
+e2e_shards=${VX_E2E_SHARDS:-$(( cores / 4 < 1 ? 1 : (cores / 4 > 6 ? 6 : cores / 4) ))}
 e2e_run=$VX_CROSS_DIR/e2e-run
 times_file=$VX_CROSS_DIR/e2e-times.txt
 
