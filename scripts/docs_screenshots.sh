@@ -4,7 +4,8 @@
 # It overwrites the tracked files docs/main_window.png and docs/about_box.png
 # and ends by naming each one and whether it now differs from the committed
 # picture (git diff shows the change; git checkout -- <file> undoes it).
-# (docs/splash.png comes from the end-to-end run: <cross dir>/e2e-out/splash.png.)
+# (docs/splash.png comes from the end-to-end run:
+# <cross dir>/e2e-run/e2e/startup.splash_timer/splash.png.)
 #   scripts/docs_screenshots.sh   (VX_CROSS_DIR: the cross build, default build/cross)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -15,6 +15,8 @@
 # the 32-bit programs run as on 64-bit Windows (WOW64). VX_WINEPREFIX names
 # the prefix; by default it is <build-dir>/wineprefix for win32 and
 # <build-dir>/wineprefix64 for win64 (a prefix keeps its kind for life).
+# vx_clone_prefix makes a prefix as a copy of one already made, which is
+# how the test shards get theirs.
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -74,6 +76,10 @@ vx_start_xvfb() {
 # window.
 vx_make_prefix() {
   local stamp="$WINEPREFIX/.vx-ready-2"
+  if [[ -e $stamp ]] && ! vx_prefix_settings_ok; then
+    vx_log "$WINEPREFIX lost its settings (Managed=N, ShowCrashDialog=0): making it again"
+    rm -f "$stamp"
+  fi
   if [[ -e $stamp ]]; then
     local kind
     kind=$(sed -n 's/^#arch=//p' "$WINEPREFIX/system.reg" 2>/dev/null | head -1)
@@ -92,7 +98,46 @@ vx_make_prefix() {
   # dialog on a display nobody looks at.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
+  # The stamp only on a prefix that holds both settings: without Managed=N
+  # every window counts as one a window manager places and focuses, which
+  # no one does here, and Wine's foreground and keyboard follow an X focus
+  # that nobody moves.
+  vx_prefix_settings_ok || { vx_log "$WINEPREFIX lacks its settings after wineboot"; return 1; }
   touch "$stamp"
+}
+
+# Whether the prefix's registry (as the wineserver last wrote it) holds the
+# two settings vx_make_prefix makes.
+vx_prefix_settings_ok() {
+  grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null &&
+    grep -q '^"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null
+}
+
+# vx_clone_prefix <made prefix> <prefix>: makes the second prefix a copy of
+# the first, its files hard links (about 600 MB or 1.3 GB stay on the disk
+# once; a copy takes a second where wineboot takes 10 to 20). The
+# registry files and the .ini files get copies of their own, so a change
+# in one prefix never reaches the other; the Windows files themselves are
+# only read. A copy whose stamp is not the made prefix's own (the made
+# one was made again since) is thrown away and copied again. The made
+# prefix must not be in use meanwhile.
+vx_clone_prefix() {
+  local from=$1 to=$2
+  [[ -e $from/.vx-ready-2 ]] || { vx_log "$from is not a made prefix"; return 1; }
+  [[ $from/.vx-ready-2 -ef $to/.vx-ready-2 ]] && return 0
+  rm -rf "$to"
+  mkdir -p "$(dirname "$to")"
+  local tmp="$to.tmp.$$" f
+  if ! cp -al "$from" "$tmp"; then
+    rm -rf "$tmp"; vx_log "could not copy $from to $tmp"; return 1
+  fi
+  # Files that Windows programs may rewrite in place (the .ini files) or
+  # that hold the prefix's state (the registry, Wine's update time) get
+  # copies of their own.
+  while IFS= read -r -d '' f; do
+    cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || { rm -rf "$tmp"; return 1; }
+  done < <(find "$tmp" -type f \( -name '*.reg' -o -name '*.ini' -o -name '*.log' -o -name .update-timestamp \) -print0)
+  mv "$tmp" "$to"
 }
 
 # Debian's Wine does not load the fonts of fonts-wine by itself (the UI then

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <vector>
+
+#include <windows.h>
 
 namespace e2e {
 namespace {
@@ -23,11 +26,13 @@ Options gOptions;
 std::string gCurrent;
 int gPassed = 0;
 int gFailed = 0;
+DWORD gScenarioStart = 0;
+bool gOverBudget = false;  // the budget's check has ended this scenario once
 
 void Usage() {
   std::printf(
       "usage: e2e_driver --exe <vantorix.exe> --target <e2e_target.exe> --out <unix dir>\n"
-      "                  [--only <text>] [--list]\n");
+      "                  [--only <part>[,<part>...] [--exact]] [--budget <seconds>] [--list]\n");
 }
 
 }  // namespace
@@ -66,6 +71,17 @@ void Note(const std::string& text) {
   std::fflush(stdout);
 }
 
+unsigned long ScenarioElapsedMs() { return GetTickCount() - gScenarioStart; }
+
+void CheckBudget(const std::string& doing) {
+  // Once: the scenario's own clean-up (ending the program, closing boxes)
+  // runs after the abort with the waits' own bounds.
+  if (gOverBudget || ScenarioElapsedMs() < gOptions.budgetMs) return;
+  gOverBudget = true;
+  Abort("the scenario ends within its " + std::to_string(gOptions.budgetMs / 1000) + " s",
+        "still " + doing + " after " + std::to_string(ScenarioElapsedMs()) + " ms");
+}
+
 }  // namespace e2e
 
 int main(int argc, char** argv) {
@@ -77,6 +93,8 @@ int main(int argc, char** argv) {
     else if (arg == "--target") gOptions.target = value();
     else if (arg == "--out") gOptions.outDir = value();
     else if (arg == "--only") gOptions.only = value();
+    else if (arg == "--exact") gOptions.exact = true;
+    else if (arg == "--budget") gOptions.budgetMs = static_cast<unsigned>(std::atoi(value().c_str())) * 1000u;
     else if (arg == "--list") gOptions.list = true;
     else {
       e2e::Usage();
@@ -90,14 +108,15 @@ int main(int argc, char** argv) {
     for (const auto& s : scenarios) std::printf("%s\n", s.name.c_str());
     return 0;
   }
-  // --only a,b,c runs the scenarios whose name contains any of the parts.
+  // --only a,b,c runs the scenarios whose name contains any of the parts
+  // (with --exact: whose name is one of them).
   auto selected = [](const std::string& name) {
     const std::string& only = gOptions.only;
     if (only.empty()) return true;
     for (size_t start = 0;;) {
       size_t end = only.find(',', start);
       std::string part = only.substr(start, end == std::string::npos ? end : end - start);
-      if (!part.empty() && name.find(part) != std::string::npos) return true;
+      if (!part.empty() && (gOptions.exact ? name == part : name.find(part) != std::string::npos)) return true;
       if (end == std::string::npos) return false;
       start = end + 1;
     }
@@ -107,6 +126,8 @@ int main(int argc, char** argv) {
     if (!selected(s.name)) continue;
     ++ran;
     e2e::gCurrent = s.name;
+    e2e::gScenarioStart = GetTickCount();
+    e2e::gOverBudget = false;
     std::printf("---- %s\n", s.name.c_str());
     std::fflush(stdout);
     try {
@@ -116,6 +137,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& ex) {
       e2e::Check("no exception", false, ex.what());
     }
+    e2e::Note("took " + std::to_string(e2e::ScenarioElapsedMs()) + " ms");
   }
   if (ran == 0) {
     e2e::gCurrent = "driver";

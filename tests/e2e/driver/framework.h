@@ -1,7 +1,14 @@
 // A small test framework for the end-to-end driver. Each scenario file
 // registers its scenarios with E2E_SCENARIO; the driver runs them in name
-// order (or those whose name contains --only), counts named checks and ends
-// with one line "N passed, N failed".
+// order (or those whose name contains a part of --only; with --exact, those
+// whose name is one of the parts), counts named checks, notes how long each
+// scenario took ("     <name>: took N ms") and ends with one line
+// "N passed, N failed".
+//
+// Every scenario has a time budget (--budget, in seconds): the helpers that
+// wait on the program or retry input call CheckBudget, which ends a scenario
+// that has run past it with a failed check, so a scenario that cannot go on
+// fails alone and the run goes on with the next one.
 //
 //   E2E_SCENARIO(TaskListOrder, "tasklist.zorder") {
 //     e2e::Check("rows appear", rows > 0, "no rows");
@@ -21,7 +28,9 @@ struct Options {
   std::string target;     // e2e_target.exe (Windows path)
   std::string outDir;     // where screenshots and scratch files go (Unix path)
   std::string only;       // run only scenarios whose name contains this
+  bool exact = false;     // --only names whole scenarios, comma-separated
   bool list = false;      // print the scenario names and stop
+  unsigned budgetMs = 300000;  // --budget: each scenario's time, 300 s
 };
 const Options& Opt();
 
@@ -56,5 +65,12 @@ void Require(const std::string& name, bool ok, const std::string& detail = {});
 [[noreturn]] void Abort(const std::string& name, const std::string& detail);
 // An informative line in the output (not a check).
 void Note(const std::string& text);
+
+// Milliseconds since the current scenario began.
+unsigned long ScenarioElapsedMs();
+// Ends the current scenario with a failed check when it has run past its
+// budget; `doing` says what it was doing. Call it from loops that wait or
+// retry, never from a destructor.
+void CheckBudget(const std::string& doing);
 
 }  // namespace e2e

@@ -253,11 +253,18 @@ E2E_SCENARIO(ListGestures, "commands.double_click_and_enter") {
   Check("a double click restores A", WaitFor([&] { return !IsIconic(a); }, 3000));
   Check("a double click raises A above B", WaitFor([&] { return Above(a, b); }, 3000));
 
-  // Enter in the list.
+  // Enter in the list. The row is selected while A is not minimized, and
+  // A minimized only then, past the double-click time: a selecting click
+  // that lands within the double-click time of the double click above is
+  // a double click itself and would restore A before Enter came.
+  app.SelectRow("E2E Gesture A");
   ShowWindow(a, SW_MINIMIZE);
   RaiseQuietly(b);
-  Require("A minimized again", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
-  app.SelectRow("E2E Gesture A");
+  Require("A minimized after the row was selected", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
+  WaitFor([] { return false; }, GetDoubleClickTime() + 200);
+  Require("the list has the keyboard for Enter", app.ReadyForKeys(true));
+  Require("A is still minimized just before Enter", IsIconic(a) != FALSE);
+  CheckEq("the row is still selected just before Enter", ListCurSel(app.List()), app.RowOf("E2E Gesture A"));
   Require("Enter typed in the list", app.TypeWhenReady("Return", true));
   Check("Enter restores A", WaitFor([&] { return !IsIconic(a); }, 3000));
   Check("Enter raises A above B", WaitFor([&] { return Above(a, b); }, 3000));

@@ -293,8 +293,7 @@ E2E_SCENARIO(KeysAfterBox, "keys.after_message_box") {
             "foreground: " + Describe(GetForegroundWindow()));
       if (again) AnswerMessageBox(again->hwnd, IDOK, 3000);
       // The next case starts from an active About box whatever became of this one.
-      SetForegroundWindow(about);
-      WaitFor([&] { return GetForegroundWindow() == about; }, 2000);
+      BringToFront(about);
     } else {
       Check(what + " reaches the About box: it closes and the main window comes back",
             WaitFor([&] { return !IsWindow(about) && IsWindowVisible(app.Main()); }, 3000),

@@ -41,16 +41,6 @@ std::string PanelText(const Vantorix& app) {
   return all;
 }
 
-// Whether the shell still holds the tray icon (hWnd, uID 1): a modify of
-// nothing succeeds only for an icon that is there.
-bool TrayIconPresent(HWND owner) {
-  NOTIFYICONDATAA nid = {};
-  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  nid.hWnd = owner;
-  nid.uID = 1;
-  return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
-}
-
 E2E_SCENARIO(Layout, "main_window.layout") {
   Vantorix app = Vantorix::Launch();
   RECT client = {};
@@ -167,15 +157,36 @@ E2E_SCENARIO(Tray, "main_window.tray") {
   app.ExitByMenu(5000);
 }
 
+// File > Exit, seen twice. In the tray: the icon is counted the moment the
+// process has ended, before the tray could notice that its window is gone
+// and drop it by itself. From the shell's side (a stand-in tray that
+// watches the calls): the exit sequence took the icon out while it ran.
 E2E_SCENARIO(Exit, "main_window.exit") {
-  Vantorix app = Vantorix::Launch();
-  HWND main = app.Main();
-  Require("the tray icon is there while it runs", TrayIconPresent(main));
-  Check("File > Exit ends the process", app.ExitByMenu(5000));
-  Check("no tray icon is left", !TrayIconPresent(main));
-  auto code = app.Proc().ExitCode();
-  Check("it ended by itself, not by the driver", code.has_value() && *code != 99,
-        code ? "exit code " + std::to_string(*code) : "still running");
+  {
+    int before = TrayIconCount();
+    Vantorix app = Vantorix::Launch();
+    HWND main = app.Main();
+    Require("the tray icon is there while it runs", TrayIconPresent(main));
+    Check("the tray shows one more icon", WaitFor([&] { return TrayIconCount() == before + 1; }, 2000));
+    Check("File > Exit ends the process", app.ExitByMenu(5000));
+    CheckEq("no tray icon left as it ended (icons in the tray)", TrayIconCount(), before);
+    Check("no tray icon is left", !TrayIconPresent(main));
+    auto code = app.Proc().ExitCode();
+    Check("it ended by itself, not by the driver", code.has_value() && *code != 99,
+          code ? "exit code " + std::to_string(*code) : "still running");
+  }
+  {
+    FakeTray tray(TRUE);
+    Require("the stand-in tray is found before the shell's own", tray && tray.InFront());
+    Vantorix app = Vantorix::Launch();
+    HWND main = app.Main();
+    Require("the program's icon was added", WaitFor([&] { return tray.Count(NIM_ADD, main) == 1; }, 3000),
+            tray.Log());
+    Require("File > Exit typed", app.Keys("alt+f x"));
+    Check("File > Exit ends the process (watched tray)", EndsWithin(app.Proc(), 5000));
+    CheckEq("the exit sequence took the icon out of the tray once", tray.Count(NIM_DELETE, main), 1);
+    Note("tray calls: " + tray.Log());
+  }
 }
 
 E2E_SCENARIO(Screenshots, "main_window.screenshots") {
@@ -183,7 +194,7 @@ E2E_SCENARIO(Screenshots, "main_window.screenshots") {
   target.Open("E2E Screenshot");
   Vantorix app = Vantorix::Launch();
   app.WaitRow("E2E Screenshot", 5000);
-  SetForegroundWindow(app.Main());
+  BringToFront(app.Main());
   std::string shot = Screenshot("main_window", app.Main());
   Check("screenshot of the main window saved", !shot.empty());
   if (!shot.empty()) Note("saved " + shot);

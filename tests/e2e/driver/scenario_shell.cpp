@@ -1,7 +1,9 @@
 // The program against a shell tray this driver plays (FakeTray): one that
 // refuses the icon, so the program runs with no icon in the tray, and one
 // that only watches the tray calls, so the exit sequence's removal of the
-// icon is seen as a call and not guessed from the tray's pictures.
+// icon is seen as a call and not guessed from the tray's pictures. And a
+// shell that starts again: the tray forgets the icon and the new shell
+// says so to every window ("TaskbarCreated").
 #include <windows.h>
 #include <shellapi.h>
 
@@ -67,6 +69,50 @@ E2E_SCENARIO(TrayRefused, "shell.tray_refused") {
   }
   ParkPointer();
   EndByCtrlX(app.Proc(), app.Main());
+}
+
+// What a shell that starts again tells every top-level window.
+bool BroadcastTaskbarCreated() {
+  static const UINT message = RegisterWindowMessageA("TaskbarCreated");
+  DWORD_PTR result = 0;
+  return message != 0 && SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+E2E_SCENARIO(ShellRestart, "shell.taskbar_created") {
+  int before = TrayIconCount();
+  Vantorix app = Vantorix::Launch();
+  HWND main = app.Main();
+  Require("its icon is in the tray", WaitFor([&] { return TrayIconPresent(main); }, 3000));
+  Require("the tray shows one more icon", WaitFor([&] { return TrayIconCount() == before + 1; }, 2000));
+
+  // The shell forgets the icon, as a tray that was started again has.
+  NOTIFYICONDATAA nid = {};
+  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  nid.hWnd = main;
+  nid.uID = 1;
+  Require("the icon taken out of the tray by another program", Shell_NotifyIconA(NIM_DELETE, &nid) != FALSE);
+  Require("the tray no longer holds it",
+          WaitFor([&] { return !TrayIconPresent(main) && TrayIconCount() == before; }, 2000));
+
+  Require("\"TaskbarCreated\" broadcast", BroadcastTaskbarCreated());
+  Check("the icon comes back", WaitFor([&] { return TrayIconPresent(main); }, 3000));
+  Check("the tray shows it once", WaitFor([&] { return TrayIconCount() == before + 1; }, 2000),
+        std::to_string(TrayIconCount() - before) + " icons more than before the start");
+
+  // A second notice while the icon is there adds no second one.
+  Require("\"TaskbarCreated\" broadcast again", BroadcastTaskbarCreated());
+  WaitFor([&] { return TrayIconCount() > before + 1; }, 500);
+  CheckEq("a second notice leaves one icon (icons more than before the start)", TrayIconCount() - before, 1);
+  Check("the icon is still there", TrayIconPresent(main));
+
+  // The icon that came back is a way back from the tray.
+  PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Check("minimizing still hides the window to the tray", WaitFor([&] { return !IsWindowVisible(main); }, 3000));
+  TrayMessage(main, WM_LBUTTONDBLCLK);
+  Check("a double click on the icon brings it back",
+        WaitFor([&] { return IsWindowVisible(main) && !IsIconic(main); }, 3000));
+  Check("File > Exit ends the process", app.ExitByMenu(5000));
+  CheckEq("no tray icon left as it ended (icons more than before the start)", TrayIconCount() - before, 0);
 }
 
 E2E_SCENARIO(TerminateSelf, "shell.terminate_self") {

@@ -233,6 +233,33 @@ E2E_SCENARIO(SysInfoSecondEntry, "startup.sysinfo_location_entry") {
   EndFromAbout(app, about);
 }
 
+// MSINFO\PATH holds a text with a NUL inside: what stands before the NUL
+// is a program that exists, and the whole text names none. The program
+// must not cut the text at the NUL and start the first part.
+E2E_SCENARIO(SysInfoNul, "startup.sysinfo_path_with_nul") {
+  SavedRegValue path(kMsinfoKey, kMsinfoValue);
+  SavedRegValue location(kLocationKey, kLocationValue);
+  SysInfoSetup s = MakeProbes();
+  const std::string withNul = s.firstProbe + std::string(1, '\0') + " and more";
+  Require("MSINFO\\PATH set to a text with a NUL inside", path.Set(withNul));
+  Require("Shared Tools Location\\MSINFO set", location.Set(s.folder));
+
+  Vantorix app = Vantorix::Launch();
+  HWND about = app.OpenAbout();
+  Require("the About box opens", about != nullptr);
+  PressSysInfo(about);
+  auto box = WaitMessageBox(app.Pid(), 5000);
+  // Room for a wrong start to show.
+  WaitFor([&] { return FileExists(s.firstProbe + ".started"); }, box ? 1000 : 0);
+  Check("the program before the NUL does not start", !FileExists(s.firstProbe + ".started"));
+  Check("the second entry's MSINFO32.EXE does not start", !FileExists(s.secondProbe + ".started"));
+  Require("a message box appears", box.has_value());
+  CheckEq("its text", box->text, std::string(kSysInfoUnavailable));
+  Check("OK closes it", AnswerMessageBox(box->hwnd, IDOK, 3000));
+  Check("the About box stays open", IsWindow(about) && IsWindowVisible(about));
+  EndFromAbout(app, about);
+}
+
 E2E_SCENARIO(SysInfoNeither, "startup.sysinfo_unavailable") {
   SavedRegValue path(kMsinfoKey, kMsinfoValue);
   SavedRegValue location(kLocationKey, kLocationValue);

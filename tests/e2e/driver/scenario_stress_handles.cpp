@@ -80,12 +80,25 @@ bool TerminateRow(const Vantorix& app, const std::string& title) {
   return AnswerMessageBox(result->hwnd, IDOK, 3000);
 }
 
+// Ends the scenario when `failedInARow` rounds in a row got nothing done:
+// the program no longer takes commands, and retrying would only run out
+// the scenario's time.
+void GiveUpWhenStuck(int failedInARow, int limit, const std::string& what) {
+  CheckBudget(what);
+  if (failedInARow >= limit)
+    Abort(what + " goes on", std::to_string(failedInARow) + " rounds in a row got nothing done; screen " +
+                                 Screenshot("stuck-" + std::to_string(GetTickCount()), nullptr));
+}
+
 int TerminateSpawned(const Vantorix& app, const Target& target, int first, int count) {
-  int done = 0;
+  int done = 0, idle = 0;
   for (int batch = first; batch < first + count; batch += 10) {
     std::vector<std::string> titles = SpawnVictims(target, batch, std::min(10, first + count - batch));
-    if (!ConfirmedRebuild(app, RebuildBy::F5)) continue;
-    for (const std::string& title : titles) done += TerminateRow(app, title) ? 1 : 0;
+    int before = done;
+    if (ConfirmedRebuild(app, RebuildBy::F5))
+      for (const std::string& title : titles) done += TerminateRow(app, title) ? 1 : 0;
+    idle = done > before ? 0 : idle + 1;
+    GiveUpWhenStuck(idle, 2, "terminating spawned targets");
   }
   return done;
 }
@@ -107,7 +120,12 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
 
   int rebuilds = 0;
   DWORD t0 = GetTickCount();
-  for (int i = 0; i < 1000; ++i) rebuilds += ConfirmedRebuild(app, Alternate(i)) ? 1 : 0;
+  for (int i = 0, missed = 0; i < 1000; ++i) {
+    bool ok = ConfirmedRebuild(app, Alternate(i));
+    rebuilds += ok ? 1 : 0;
+    missed = ok ? 0 : missed + 1;
+    GiveUpWhenStuck(missed, 5, "rebuilding");
+  }
   DWORD t1 = GetTickCount();
   Note("1,000 rebuilds (" + std::to_string(ListCount(app.List())) + " rows) took " +
        std::to_string(t1 - t0) + " ms");
@@ -118,7 +136,8 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   // Each command's effect is polled at 1 ms: there are five hundred.
   auto soon = [](const std::function<bool()>& done, DWORD ms) { return WaitFor(done, ms, 1); };
   const int priorities = static_cast<int>(std::size(expected::kPriorities));
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0, idle = 0; i < 100; ++i) {
+    const int doneBefore = switched + minimized + restored + prioritised + refreshed;
     if (SetSelection(app, rowA()) && app.ChooseTask(TasksEntry::Switch) &&
         soon([&] { return GetForegroundWindow() == windowA || TopLevelZOrder().front() == windowA; }, 2000))
       ++switched;
@@ -137,6 +156,8 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
     if (SetSelection(app, 0) && app.ChooseTask(TasksEntry::Refresh) &&
         soon([&] { return ListCurSel(app.List()) == -1; }, 3000))
       ++refreshed;
+    idle = switched + minimized + restored + prioritised + refreshed > doneBefore ? 0 : idle + 1;
+    GiveUpWhenStuck(idle, 3, "the window, priority and refresh commands");
   }
   DWORD t2 = GetTickCount();
   int terminated = TerminateSpawned(app, target, 1, 100);

@@ -1,5 +1,7 @@
 #include "tests/e2e/driver/user_view.h"
 
+#include <shellapi.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +41,10 @@ bool TypeKeys(const std::string& keys) {
 
 bool TypeKeysWithXFocus(HWND w, POINT pointer, const std::string& keys) {
   // Wine keeps each top-level window's X window id in this property.
+  // A window without one (none is known yet) gets the keys by the pointer alone.
   auto xid = reinterpret_cast<uintptr_t>(GetPropA(GetAncestor(w, GA_ROOT), "__wine_x11_whole_window"));
-  if (!xid) return false;
-  return RunUnix("xdotool windowfocus --sync " + std::to_string(xid) + " mousemove " +
+  std::string focus = xid ? "windowfocus --sync " + std::to_string(xid) + " " : std::string();
+  return RunUnix("xdotool " + focus + "mousemove " +
                      std::to_string(pointer.x) + " " + std::to_string(pointer.y) + " key --delay 30 " + keys,
                  10000) == 0;
 }
@@ -223,6 +226,16 @@ bool PlaceProbe(const std::string& winPath) {
 std::vector<HWND> TrayIconWindows() {
   HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
   return tray ? ChildrenOf(tray, "") : std::vector<HWND>{};
+}
+
+int TrayIconCount() { return static_cast<int>(TrayIconWindows().size()); }
+
+bool TrayIconPresent(HWND owner, UINT id) {
+  NOTIFYICONDATAA nid = {};
+  nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  nid.hWnd = owner;
+  nid.uID = id;
+  return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
 void TrayMessage(HWND owner, int mouseMessage) {

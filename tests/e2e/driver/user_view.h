@@ -105,6 +105,11 @@ bool PlaceProbe(const std::string& winPath);
 // Without a shell, Wine's explorer shows the icons in a "Wine System Tray"
 // window, one child window per icon.
 std::vector<HWND> TrayIconWindows();
+// How many icons the tray shows now.
+int TrayIconCount();
+// Whether the shell holds the icon (owner, id) now: a modify of nothing
+// succeeds only for an icon that is there.
+bool TrayIconPresent(HWND owner, UINT id = 1);
 // A tray icon's mouse message as the shell passes it on: the icon's
 // callback message (WM_MOUSEMOVE) with the icon's identifier in wParam and
 // the mouse message (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, ...) in lParam.

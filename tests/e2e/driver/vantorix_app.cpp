@@ -129,25 +129,53 @@ std::string FocusState(HWND main) {
 }  // namespace
 
 bool Vantorix::TypeWhenReady(const std::string& keys, bool onList) const {
-  if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
+  if (!ReadyForKeys(onList, keys)) return false;
+  // Over the caption strip: it opens nothing and hides no control.
+  RECT r = {};
+  GetWindowRect(main_, &r);
+  return TypeKeysWithXFocus(main_, {r.left + 40, r.top + 8}, keys);
+}
+
+bool Vantorix::ReadyForKeys(bool onList, const std::string& keys) const {
+  CheckBudget("typing " + keys + " at the main window");
   auto ready = [&] {
     ThreadFocus f = FocusOf(main_);
     if (GetForegroundWindow() != main_ || f.active != main_) return false;
     return onList ? f.focus == list_ : (!f.focus || f.focus == main_ || IsChild(main_, f.focus));
   };
-  if (!WaitFor(ready, 3000)) {
-    Note("the main window did not take the keyboard for \"" + keys + "\": " + FocusState(main_));
+  if (!IsWindowVisible(main_)) {
+    Note("the main window is not visible for \"" + keys + "\"");
     return false;
   }
-  RECT r = {};
-  GetWindowRect(main_, &r);
-  // Over the caption strip: it opens nothing and hides no control.
-  return TypeKeysWithXFocus(main_, {r.left + 40, r.top + 8}, keys);
+  if (!ready()) {
+    // A user clicks the caption; then the window's empty corner (nothing
+    // there takes a click: under Wine a click on the caption of a window it
+    // believes active, or one a window manager should handle, activates
+    // nothing); for keys meant for the list, the row they chose (a click on
+    // the selected row changes no selection).
+    bool there = BringToFront(main_, ready);
+    if (!there && ClickAt(ClientTwips(main_, 60, 60), 1)) {
+      there = WaitFor(ready, 1500);
+      Note(std::string(there ? "" : "not ") + "ready for \"" + keys + "\" after a click in the window's corner");
+    }
+    int row = ListCurSel(list_);
+    if (!there && onList && row >= 0 && ClickAt(ListRowPoint(list_, row), 1)) {
+      there = WaitFor(ready, 1500) && ListCurSel(list_) == row;
+      Note(std::string(there ? "" : "not ") + "ready for \"" + keys + "\" after a click on the selected row");
+    }
+    if (!there) {
+      Note("the main window did not take the keyboard for \"" + keys + "\": " + FocusState(main_) + "; screen " +
+           Screenshot("not-ready-" + std::to_string(GetTickCount()), nullptr));
+      return false;
+    }
+  }
+  return true;
 }
 
 bool Vantorix::OpenMenu(const std::string& key) const {
   DWORD pid = Pid();
   for (int attempt = 1; attempt <= 2; ++attempt) {
+    CheckBudget("opening the menu by Alt+" + key);
     if (TypeWhenReady("alt+" + key, false) && WaitTopLevel(pid, "#32768", "", true, 2000)) return true;
     Note("no menu opened on Alt+" + key + " (attempt " + std::to_string(attempt) + "): " +
          FocusState(main_) + "; screen " + Screenshot("menu-alt-" + key + "-" + std::to_string(attempt), nullptr));

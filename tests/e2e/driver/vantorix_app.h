@@ -63,11 +63,17 @@ class Vantorix {
   bool Keys(const std::string& keys) const { return SendKeys(main_, keys); }
   // Keys typed at the main window once it can take them: it is the
   // foreground and active window, with the keyboard on the task list
-  // (`onList`) or anywhere in it. The X focus is then given to the main
+  // (`onList`) or anywhere in it. When it is not, it is brought there as a
+  // user would: a click on its caption, and for keys meant for the list a
+  // click on the selected row; false (with a note and a screenshot) when
+  // even that does not help. The X focus is then given to the main
   // window as a window manager would: with none, a click moves no X focus,
   // and Wine may leave it on the window it activated last (another
   // program's, after Switch to Task), where typed keys are lost.
   bool TypeWhenReady(const std::string& keys, bool onList) const;
+  // The first half of TypeWhenReady: the main window brought to where it
+  // takes keys, nothing typed.
+  bool ReadyForKeys(bool onList, const std::string& forKeys = {}) const;
   // Alt+`key` (xdotool name: "t") until the menu's pop-up shows; pressed a
   // second time only when the first press showed none.
   bool OpenMenu(const std::string& key) const;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/e2e/driver/framework.h"
+#include "tests/e2e/driver/user_view.h"
 
 namespace e2e {
 
@@ -331,20 +332,54 @@ int RunUnix(const std::string& shellCommand, DWORD timeoutMs) {
   return status;
 }
 
+POINT CaptionPoint(HWND top) {
+  RECT r = {};
+  GetWindowRect(top, &r);
+  // The middle of the strip: the title is drawn from the left, the buttons
+  // at the right; 8 pixels down is inside the caption at every density.
+  return {(r.left + r.right) / 2, r.top + 8};
+}
+
+bool BringToFront(HWND hwnd, const std::function<bool()>& ready) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  auto there = [&] { return ready ? ready() : GetForegroundWindow() == root; };
+  // Activation may be on its way (a box that just closed, a window just
+  // shown); not when another program holds the foreground.
+  HWND fg = GetForegroundWindow();
+  bool otherInFront = fg && PidOf(fg) != PidOf(root);
+  if (WaitFor(there, otherInFront ? 0 : 300)) return true;
+  DWORD t0 = GetTickCount();
+  fg = GetForegroundWindow();
+  std::string before = "the foreground was " + (fg ? ClassOf(fg) + " \"" + TextOf(fg) + "\"" : std::string("none"));
+  if (!IsWindowVisible(root)) return false;
+  if ((GetWindowLongA(root, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+    if (ClickAt(CaptionPoint(root), 1) && WaitFor(there, 1500)) {
+      Note("brought to the front by a click on its caption in " + std::to_string(GetTickCount() - t0) + " ms (" +
+           before + ")");
+      return true;
+    }
+  }
+  // What the shell does for a program it starts, and for a caption-less
+  // window the only way that changes nothing in it.
+  SetForegroundWindow(root);
+  bool ok = WaitFor(there, 1500);
+  Note(std::string(ok ? "brought" : "not brought") + " to the front by SetForegroundWindow (" + before + ")");
+  return ok;
+}
+
 bool SendKeys(HWND hwnd, const std::string& keys) {
   // Wine's server hands keyboard input to the foreground thread whatever
-  // X window received it, so make the window foreground first.
+  // X window received it, so the window is brought to the front first.
   HWND root = GetAncestor(hwnd, GA_ROOT);
-  SetForegroundWindow(root);
-  WaitFor([&] { return GetForegroundWindow() == root; }, 2000);
+  if (GetForegroundWindow() != root) BringToFront(root);
   RECT r = {};
   GetWindowRect(root, &r);
   // Over the caption strip of the window: the keys go to the window under
   // the pointer, and the pointer there opens nothing and hides no control.
-  int x = r.left + 40, y = r.top + 8;
-  std::string cmd = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                    " key --delay 30 " + keys;
-  return RunUnix(cmd, 5000) == 0;
+  // The X focus goes there too, as a window manager would give it: after a
+  // window that had the keyboard was minimized and the program activated
+  // again, Wine may leave the X focus elsewhere, and keys would be lost.
+  return TypeKeysWithXFocus(root, {r.left + 40, r.top + 8}, keys);
 }
 
 bool ClickAt(POINT screen, int button) {

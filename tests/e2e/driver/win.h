@@ -122,8 +122,20 @@ bool AnswerMessageBox(HWND box, int buttonId, DWORD timeoutMs);
 int RunUnix(const std::string& shellCommand, DWORD timeoutMs);
 std::string ShellQuote(const std::string& s);
 // Moves the pointer into `hwnd`, gives it the X focus, and types the keys
-// (xdotool key names: "F5", "ctrl+x", "alt+f", "Delete", "Return").
+// (xdotool key names: "F5", "ctrl+x", "alt+f", "Delete", "Return"). A
+// window that is not in front is first brought there as a user would
+// (BringToFront).
 bool SendKeys(HWND hwnd, const std::string& keys);
+// A point on the caption strip of a top-level window: a click there
+// activates it and opens nothing.
+POINT CaptionPoint(HWND top);
+// Brings the top-level window of `hwnd` to the foreground the way a user
+// does: a real click on its caption (a window without one, the splash, is
+// given the foreground as the shell gives it to a program it starts, since
+// a click would close it). `ready` says when it is there (by default: the
+// window is the foreground); false when it is not within about 3 s. Says
+// in a note what it had to do.
+bool BringToFront(HWND hwnd, const std::function<bool()>& ready = {});
 // A real click (button 1 left, 3 right) at a screen point.
 bool ClickAt(POINT screen, int button);
 // Moves the pointer somewhere harmless (the bottom-left corner).
