@@ -208,6 +208,7 @@ std::string Downs(int n) {
 }
 
 E2E_SCENARIO(SweepSession, "sweep.session") {
+  const DWORD t0 = GetTickCount();
   Target target = Target::Launch("open " + std::string(kSweepTask));
   HWND task = target.Window(kSweepTask);
   std::string error;
@@ -233,6 +234,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     if (exitAsked) CheckEq("exit: File > Exit ends with code 0", *code, 0u);
   };
 
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: start-up: the splash closes by");
   // ---- start-up: the splash closes by itself (its timer), the main window comes.
   s.BeginStep();
   const bool shown = s.Until([&] {
@@ -282,6 +284,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   s.Settle(300);
   const long handlesBefore = KernelHandles(pid);
 
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: F5 and a paint: the list is (r");
   // ---- F5 and a paint: the list is (re)built, or the program says why not.
   s.BeginStep();
   KeysAt(main, "F5");
@@ -289,6 +292,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   const bool listed = s.Until([&] { return ListCount(list) > 0; }, 3000);
   Check("told: the task list fills, or the program says why", listed || s.Told(), "empty list, no box");
 
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: a row selected: the details fi");
   // ---- a row selected: the details fill.
   int row = -1;
   s.Until([&] {
@@ -302,6 +306,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   Check("told: the task's row can be selected", selected || s.Told(),
         row < 0 ? "no row \"" + std::string(kSweepTask) + "\"" : "click selected nothing");
 
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: the task commands. Each priori");
   // ---- the task commands. Each priority and terminate command rebuilds
   // the list, which leaves no row selected: the row is clicked before each.
   auto select = [&] {
@@ -373,6 +378,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
         "task running, boxes: " + Join(s.Boxes()));
   stranded("after Terminate");
 
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: minimized to the tray and back");
   // ---- minimized to the tray and back.
   if (HWND m = s.Main()) main = m;
   PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -388,6 +394,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
         s.Until([&] { HWND m = s.Main(); return m && !IsIconic(m); }, 3000), "not back");
   if (HWND m = s.Main()) main = m;
 
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: the About box: by its OK butto");
   // ---- the About box: by its OK button, by Esc, and its System Info.
   auto openAbout = [&]() -> HWND {
     HWND about = nullptr;
@@ -423,6 +430,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   }
   stranded("after the About box");
 
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: nothing left behind, then File");
   // ---- nothing left behind, then File > Exit.
   s.Settle(300);
   const long handlesAfter = KernelHandles(pid);
@@ -441,6 +449,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     if (!p.WaitEnd(3000) && p.Running()) PostMessageA(main, WM_CLOSE, 0, 0);
   }
   finish(true);
+  Note("t=" + std::to_string(GetTickCount() - t0) + " ms: ended");
 
   const std::string logPath = Env("VX_FAULT_LOG");
   if (!logPath.empty()) {
