@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 
 #include "app/app_info.h"
 #include "app/mod_startup.h"
@@ -17,9 +18,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
         instance, platform::AppInfo{VANTORIX_TITLE, VANTORIX_VERSION_MAJOR,
                                     VANTORIX_VERSION_MINOR, VANTORIX_VERSION_REVISION});
     return app::Main(runtime, api);
-  } catch (const std::exception&) {
-    // The run time could not be set up (its window classes): no window was
-    // ever shown, so there is nothing to close and nothing to tell.
+  } catch (const std::exception& e) {
+    // The run time could not be set up (its window classes) or the forms
+    // could not be made: no window of the program ever showed, so a box
+    // with no owner is the only way to tell the user why nothing comes.
+    const std::string text = std::string(VANTORIX_TITLE) + " cannot start: " + e.what();
+    ::MessageBoxA(nullptr, text.c_str(), VANTORIX_TITLE, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return 1;
   }
 }
