@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_runtime.h"
 
@@ -44,7 +45,12 @@ void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD e
                             size.cx, size.cy, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + decl_.id)),
                             runtime.Instance(), static_cast<WindowObject*>(this));
-  if (!hwnd_) return;  // a control that cannot be made stays empty; the form still shows
+  // A form without one of its controls would lose what it is for without
+  // a word (no task list is an empty list): its load fails instead, and
+  // whoever showed it says so.
+  if (!hwnd_)
+    throw RuntimeError(std::string("cannot create the control ") + decl_.name + " (" +
+                       ErrorText(::GetLastError()) + ")");
   if (decl_.font.name)
     font_.reset(::CreateFontA(-m.FontPixels(decl_.font.points), 0, 0, 0,
                               decl_.font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
@@ -94,6 +100,7 @@ class Label : public Win32Control {
     RECT r{0, 0, 0, 0};
     {
       WindowDC dc(hwnd_);
+      if (!dc) return;  // no way to measure the text: the label keeps its declared size
       SelectedObject selected(dc.get(), Font());
       ::DrawTextA(dc.get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
     }
@@ -139,7 +146,11 @@ class Typed : public Win32Control {
  protected:
   void MakeTyped(HWND parent, const char* cls, DWORD style, const char* text) {
     MakeWindow(parent, cls, style, WS_EX_CLIENTEDGE, text, DeclaredSize());
-    if (hwnd_) WindowObject::Subclass(hwnd_, *this);
+    // Without its subclass the control's keys (Enter in the task list) and
+    // mouse releases (its pop-up menu) never reach the form.
+    if (!WindowObject::Subclass(hwnd_, *this))
+      throw RuntimeError(std::string("cannot watch the control ") + decl_.name + " (" +
+                         ErrorText(::GetLastError()) + ")");
   }
 
  private:
@@ -423,9 +434,12 @@ class Timer : public Win32Control {
     HWND form = form_.Window();
     if (!form) return;
     const UINT_PTR id = static_cast<UINT_PTR>(kControlIdBase + decl_.id);
-    if (enabled_ && decl_.interval > 0)
-      ::SetTimer(form, id, static_cast<UINT>(decl_.interval), nullptr);
-    else
+    if (enabled_ && decl_.interval > 0) {
+      // A timer the system cannot give (it is out of them) ticks once, at
+      // once: what waits for the tick (the splash's close) still comes.
+      if (!::SetTimer(form, id, static_cast<UINT>(decl_.interval), nullptr))
+        ::PostMessageA(form, WM_TIMER, id, 0);
+    } else
       ::KillTimer(form, id);
   }
 

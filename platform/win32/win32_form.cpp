@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_handle_cast.h"
 #include "platform/win32/win32_runtime.h"
 
@@ -100,7 +101,9 @@ void Win32Form::CreateWindowHidden() {
   ::CreateWindowExA(ex, kFormClass, caption_.c_str(), style, rc.left, rc.top, rc.right - rc.left,
                     rc.bottom - rc.top, owner, menuBar_.bar.get(), runtime_.Instance(),
                     static_cast<WindowObject*>(this));
-  if (!hwnd_) throw RuntimeError("cannot create the window of " + std::string(decl_.name));
+  if (!hwnd_)
+    throw RuntimeError("cannot create the window of " + std::string(decl_.name) + " (" +
+                       ErrorText(::GetLastError()) + ")");
   menuBar_.bar.release();  // the window destroys its menu bar
   if (bigIcon_) ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
   if (smallIcon_)
@@ -206,7 +209,11 @@ bool Win32Form::IsVisible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
 
 int32_t Win32Form::hWnd() const { return FromHandle(hwnd_); }
 
-int32_t Win32Form::IconHandle() const { return FromHandle(bigIcon_.get()); }
+int32_t Win32Form::IconHandle() const {
+  // An icon that could not be loaded leaves the system's application icon,
+  // never no icon (a blank place in the tray).
+  return FromHandle(bigIcon_ ? bigIcon_.get() : ::LoadIconA(nullptr, IDI_APPLICATION));
+}
 
 void Win32Form::SetCaption(const std::string& caption) {
   caption_ = caption;
