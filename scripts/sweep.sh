@@ -17,6 +17,9 @@
 #   scripts/sweep.sh            the whole sweep
 #   scripts/sweep.sh --first    first occurrences only (test.sh runs this)
 #   VX_SWEEP_ONLY=<function>[,<function>] scripts/sweep.sh   those functions only
+# VX_SWEEP_EXE (default <cross dir>/vantorix_faults.exe) and VX_SWEEP_OUT
+# (default <cross dir>/sweep) name the executable and the results folder;
+# VX_SWEEP_NO_BUILD=1 skips the build.
 #
 # Writes <cross dir>/sweep/{clean.log,plan.tsv,results.tsv,table.txt} and a
 # folder per run; prints the table by failing function and, last,
@@ -25,14 +28,14 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cross_dir=${VX_CROSS_DIR:-$root/build/cross}
-out=$cross_dir/sweep
+out=${VX_SWEEP_OUT:-$cross_dir/sweep}
 first=0
 [[ ${1:-} == --first ]] && first=1
 cores=$(nproc)
 shards=${VX_SWEEP_SHARDS:-$(( cores / 2 > 8 ? 8 : (cores / 2 < 1 ? 1 : cores / 2) ))}
 run_timeout=${VX_SWEEP_RUN_TIMEOUT:-90}
 export VX_XVFB_SCREEN=${VX_XVFB_SCREEN:-1024x768x24}
-faults=$cross_dir/vantorix_faults.exe
+faults=${VX_SWEEP_EXE:-$cross_dir/vantorix_faults.exe}
 started=$SECONDS
 
 if [[ ${VX_SWEEP_NO_BUILD:-0} != 1 ]]; then

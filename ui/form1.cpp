@@ -96,11 +96,15 @@ void Form1::mnuExit_Click() {
 void Form1::mnuAbout_Click() {
   try {
     frmAbout_.Show();
-  } catch (const std::exception&) {
-    // An About box that could not be shown whole goes again, and the main
-    // window stays where the user is.
+  } catch (const std::exception& e) {
+    // An About box that could not be shown whole goes again, the main
+    // window stays where the user is, and the user is told why nothing came.
     try {
       frmAbout_.Unload();
+    } catch (const std::exception&) {
+    }
+    try {
+      runtime_.MsgBox(kAboutUnavailable + e.what(), platform::kMbIconStop);
     } catch (const std::exception&) {
     }
     return;

@@ -28,8 +28,14 @@ using ui::Form1Menu;
 constexpr int32_t kOwnPid = 0x70;
 
 // Stand-ins for the About box and the splash: the main window only shows,
-// hides and unloads them.
-struct QuietForm : platform::FormEvents {};
+// hides and unloads them. `loadFails` plays a load that the run time could
+// not finish (a control it could not make).
+struct QuietForm : platform::FormEvents {
+  bool loadFails = false;
+  void Form_Load() override {
+    if (loadFails) throw platform::RuntimeError("cannot create the control lblVersion");
+  }
+};
 
 class Form1Test : public ::testing::Test {
  protected:
@@ -460,6 +466,19 @@ TEST_F(Form1Test, AboutShowsTheBoxThenHidesTheMainWindow) {
   EXPECT_TRUE(log.InOrder({"Form1.Menu_Click", "frmAbout.Form_Load", "frmAbout.Show", "Form1.Hide"}))
       << log.Dump();
   EXPECT_EQ(runtime.BeepCount(), 0);
+}
+
+// An About box that cannot be made: the main window stays where it was,
+// and the user is told why no box came, in the run time's own words.
+TEST_F(Form1Test, AboutThatCannotBeMadeSaysWhy) {
+  MakeAndShow();
+  aboutEvents.loadFails = true;
+  main().ClickMenu(Form1Menu::MnuAbout);
+  EXPECT_FALSE(about->IsLoaded());
+  EXPECT_TRUE(main().IsVisible());
+  const std::vector<std::string> boxes = runtime.MsgBoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "The About box cannot be shown: cannot create the control lblVersion");
 }
 
 // ---------------------------------------------------------------- exit sequence
