@@ -5,8 +5,9 @@
 # only: nothing of it reaches vantorix.exe or the package, which
 # scripts/release_check.sh confirms on the stripped executable. Built with
 # line information (-g) so that scripts/sweep.sh can name each site's
-# file and line (addr2line).
-set(vx_faults_flags -g -DVX_FAULTS -include ${PROJECT_SOURCE_DIR}/platform/win32/faults/win32_faults.h)
+# file and line (addr2line); no sibling calls, so that a call's return
+# address lies in the function that made it.
+set(vx_faults_flags -g -fno-optimize-sibling-calls -DVX_FAULTS -include ${PROJECT_SOURCE_DIR}/platform/win32/faults/win32_faults.h)
 # The replacements themselves call the real functions: built apart, without
 # the forced header.
 add_library(vx_faults_layer STATIC ${PROJECT_SOURCE_DIR}/platform/win32/faults/win32_faults.cpp)

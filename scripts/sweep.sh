@@ -11,7 +11,9 @@
 # The runs are sharded over VX_SWEEP_SHARDS Xvfb displays, each with its own
 # Wine prefix (<cross dir>/sweep-prefix-<n>, made once). Each run is judged
 # by the scenario's checks, whose names start with the kind of bad outcome:
-# crash, stranded, told, exit, left; a run that overstays
+# crash, stranded, drawn, told, exit, left (see scenario_sweep.cpp), and by
+# the layer's log: retried (the hidden owner window asked for again after
+# it could not be made); a run that overstays
 # VX_SWEEP_RUN_TIMEOUT seconds (default 90) is a hang.
 #
 #   scripts/sweep.sh            the whole sweep
@@ -19,7 +21,9 @@
 #   VX_SWEEP_ONLY=<function>[,<function>] scripts/sweep.sh   those functions only
 # VX_SWEEP_EXE (default <cross dir>/vantorix_faults.exe) and VX_SWEEP_OUT
 # (default <cross dir>/sweep) name the executable and the results folder;
-# VX_SWEEP_NO_BUILD=1 skips the build.
+# VX_SWEEP_NO_BUILD=1 skips the build; VX_SWEEP_PREFIXES (default
+# <cross dir>/sweep-prefix) is the prefixes' name, "-<shard>" added, so that
+# two sweeps can run side by side.
 #
 # Writes <cross dir>/sweep/{clean.log,plan.tsv,results.tsv,table.txt} and a
 # folder per run; prints the table by failing function and, last,
@@ -72,11 +76,17 @@ session() {
   # A check that is not one of the session's judgements (the target helper
   # did not start) says the bench failed, not the program.
   if grep -q '^FAIL' "$dir/driver.log" && [[ -z $kinds ]]; then echo bench; return; fi
+  # The hidden owner window is asked for once: one that could not be made
+  # is not asked for again at each form (the layer's log shows each ask).
+  if grep -q ' CreateWindowExA [0-9a-f]* FAILED VantorixOwner$' "$log" &&
+     (( $(grep -c ' CreateWindowExA [0-9a-f]* [A-Za-z]* VantorixOwner$' "$log") > 1 )); then
+    kinds=${kinds:+$kinds,}retried
+  fi
   echo "${kinds:-clean}"
 }
 
 shard_up() {  # sources wine_env for shard $1 in the current (sub)shell
-  export VX_WINEPREFIX=$cross_dir/sweep-prefix-$1
+  export VX_WINEPREFIX=${VX_SWEEP_PREFIXES:-$cross_dir/sweep-prefix}-$1
   export VX_WINEARCH=win32
   source "$root/scripts/wine_env.sh" || return 1
   vx_wine_up "$cross_dir" >/dev/null 2>&1
@@ -151,13 +161,13 @@ awk -F'\t' '
     for (i = 1; i <= n; ++i) if (kinds[i] != "clean") bad[f, kinds[i]]++
     fs[f] = 1 }
   END {
-    split("crash hang stranded told exit left bench", K, " ")
+    split("crash hang stranded drawn told exit left retried bench", K, " ")
     printf "%-26s %5s %5s", "function", "runs", "clean"
-    for (k = 1; k <= 7; ++k) printf " %8s", K[k]
+    for (k = 1; k <= 9; ++k) printf " %8s", K[k]
     printf " %9s\n", "unreached"
     for (f in fs) {
       printf "%-26s %5d %5d", f, runs[f], clean[f]
-      for (k = 1; k <= 7; ++k) printf " %8d", bad[f, K[k]]
+      for (k = 1; k <= 9; ++k) printf " %8d", bad[f, K[k]]
       printf " %9d\n", unreached[f]
     }
   }' "$out/results.tsv" | { read -r head; echo "$head"; sort; } >"$out/table.txt"

@@ -8,6 +8,9 @@
 #                    executable unpacked from the package (scripts/package.sh)
 #   e2e-win64        task list, details, commands, tray and exit in a 64-bit
 #                    prefix (WOW64), where users run the program
+#   sweep            the fault sweep's first-occurrence pass (scripts/sweep.sh
+#                    --first): one whole session per Windows call site of the
+#                    program, that call failing, judged from outside
 # Each end-to-end run has its own Xvfb (VX_XVFB_SCREEN, 2048x1536x24 here,
 # room for the 192 DPI layout). Every tree builds with warnings as errors.
 # Prints one summary line per tier, last, and fails when any tier fails.
@@ -141,6 +144,23 @@ else
     fi
     run_e2e e2e-win64 win64 "$VX_CROSS_DIR/vantorix.exe" "$win64_only" "$VX_CROSS_DIR/e2e-win64-out"
   fi
+fi
+
+# ---- the fault sweep's first-occurrence pass (scripts/sweep.sh --first):
+# sweep.session against vantorix_faults.exe once per Windows call site of
+# the program, that call failing. Self-contained: its own shards, prefixes
+# and log; sweep.sh builds the cross tree first (nothing to do after the
+# build above) and runs nothing when it fails. Skipped with VX_E2E_ONLY.
+if [[ -n ${VX_E2E_ONLY:-} ]]; then
+  lines+=("sweep: skipped (VX_E2E_ONLY)")
+else
+  sweep_t0=$SECONDS
+  bash "$root/scripts/sweep.sh" --first 2>&1 | tee "$VX_CROSS_DIR/sweep.log"
+  sweep_status=${PIPESTATUS[0]}
+  sweep_line=$(grep -E '^sweep: [0-9]+ passed, [0-9]+ failed' "$VX_CROSS_DIR/sweep.log" | tail -1)
+  lines+=("${sweep_line:-sweep: 0 passed, 0 failed (the sweep did not finish, status $sweep_status)}")
+  [[ $sweep_status -eq 0 && -n $sweep_line ]] || ok=0
+  times+=("sweep $((SECONDS - sweep_t0)) s")
 fi
 
 echo "test.sh: ${times[*]/%/;} total $((SECONDS - started)) s"

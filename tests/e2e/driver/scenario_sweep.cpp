@@ -101,6 +101,33 @@ std::string LastLeftLine(const std::string& log) {
   return log.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+// The visible controls of a window drawn 0 pixels wide or high (a label
+// that could not size itself): "class#id, ..." or empty.
+std::string ZeroSized(HWND w) {
+  std::string out;
+  for (HWND c : ChildrenOf(w, "")) {
+    if (!IsWindowVisible(c)) continue;
+    RECT r{};
+    GetWindowRect(c, &r);
+    if (r.right - r.left <= 0 || r.bottom - r.top <= 0)
+      out += ClassOf(c) + "#" + std::to_string(GetDlgCtrlID(c)) + " \"" + TextOf(c) + "\" ";
+  }
+  return out;
+}
+
+// Whether the tray icon shows a picture: more than one colour in it (an
+// icon record with no icon draws as a blank square).
+bool TrayIconDrawn(HWND icon, const std::string& name) {
+  RECT r{};
+  if (!GetWindowRect(icon, &r)) return false;
+  Pixels px = Grab(name, r);
+  if (px.Empty()) return true;  // no picture to judge by: judged elsewhere
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x)
+      if (px.Color(x, y) != px.Color(0, 0)) return true;
+  return false;
+}
+
 class Session {
  public:
   explicit Session(Process& p) : p_(p) {}
@@ -255,6 +282,11 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     }
     return;
   }
+  for (HWND w : FindTopLevel(pid, "", "", true)) {
+    const std::string zero = ZeroSized(w);
+    Check("drawn: no control of the first window drawn 0x0", zero.empty(), zero);
+    break;
+  }
   HWND main = nullptr;
   if (!s.Until([&] { return (main = s.Main()) != nullptr; }, 9000)) {
     stranded("at start-up");
@@ -281,6 +313,10 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   }
   HWND list = ChildrenOf(main, "ListBox").front();
   stranded("with the main window");
+  {
+    const std::string zero = ZeroSized(main);
+    Check("drawn: no control of the main window drawn 0x0", zero.empty(), zero);
+  }
   s.Settle(300);
   const long handlesBefore = KernelHandles(pid);
 
@@ -384,6 +420,12 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   s.Settle(800);
   stranded("minimized");
+  if (HWND any = s.AnyMain(); any && !IsWindowVisible(any)) {
+    // Hidden in the tray: the icon must show something to click.
+    std::vector<HWND> icons = TrayIconWindows();
+    Check("stranded: the tray icon of the hidden main window shows a picture",
+          !icons.empty() && TrayIconDrawn(icons.front(), "sweep-tray"), icons.empty() ? "no icon" : "blank icon");
+  }
   if (HWND any = s.AnyMain()) {
     if (!IsWindowVisible(any) || IsIconic(any)) {
       if (!IsWindowVisible(any)) TrayMessage(any, WM_LBUTTONDBLCLK);
@@ -407,6 +449,8 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   HWND about = openAbout();
   Check("told: Help > About opens the About box, or says why", about || s.Told(), "no About box");
   if (about) {
+    const std::string zero = ZeroSized(about);
+    Check("drawn: no control of the About box drawn 0x0", zero.empty(), zero);
     if (HWND ok = ChildWithText(about, expected::kAboutOk.text))
       PostMessageA(ok, BM_CLICK, 0, 0);
     Check("stranded: the About box's OK brings the main window back", mainBack(), "no main window");
