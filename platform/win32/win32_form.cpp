@@ -111,12 +111,12 @@ void Win32Form::CreateWindowHidden() {
 
   // A menu bar that wraps to a second line eats client height: make the
   // client area the declared size whatever the menu did.
-  RECT client;
-  ::GetClientRect(hwnd_, &client);
+  // (Sizes that cannot be read leave the window as it was made.)
+  RECT client{};
+  const bool known = ::GetClientRect(hwnd_, &client) != FALSE;
   const int wantW = m.PixelsX(decl_.clientWidth), wantH = m.PixelsY(decl_.clientHeight);
-  if (client.right != wantW || client.bottom != wantH) {
-    RECT window;
-    ::GetWindowRect(hwnd_, &window);
+  RECT window{};
+  if (known && (client.right != wantW || client.bottom != wantH) && ::GetWindowRect(hwnd_, &window)) {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + wantW - client.right,
                    window.bottom - window.top + wantH - client.bottom,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -161,8 +161,8 @@ void Win32Form::CreateControls() {
 
 void Win32Form::PlaceAtFirstShowing() {
   if (!decl_.centred) return;
-  RECT window;
-  ::GetWindowRect(hwnd_, &window);
+  RECT window{};
+  if (!::GetWindowRect(hwnd_, &window)) return;  // left where it was made
   const int w = window.right - window.left, h = window.bottom - window.top;
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
   const int y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
