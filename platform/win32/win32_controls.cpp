@@ -95,7 +95,9 @@ class Label : public Win32Control {
 
  private:
   void SizeToText() {
-    if (!hwnd_ || !(decl_.flags & kAutoSize)) return;
+    // A label with no text yet keeps its declared size: sized to nothing, it
+    // would stay invisible with its text should the next sizing fail.
+    if (!hwnd_ || !(decl_.flags & kAutoSize) || text_.empty()) return;
     const ScreenMetrics& m = form_.Runtime().Metrics();
     RECT r{0, 0, 0, 0};
     {

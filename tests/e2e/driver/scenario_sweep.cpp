@@ -282,21 +282,30 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     }
     return;
   }
-  for (HWND w : FindTopLevel(pid, "", "", true)) {
-    const std::string zero = ZeroSized(w);
+  // The first window of the program (the splash, unless it could not be
+  // made); a message box is no window of its own.
+  HWND first = nullptr;
+  for (HWND w : FindTopLevel(pid, "", "", true))
+    if (ClassOf(w) != "#32770") {
+      first = w;
+      break;
+    }
+  if (first) {
+    const std::string zero = ZeroSized(first);
     Check("drawn: no control of the first window drawn 0x0", zero.empty(), zero);
-    break;
   }
   HWND main = nullptr;
-  if (!s.Until([&] { return (main = s.Main()) != nullptr; }, 9000)) {
+  const bool splashGone = s.Until([&] {
+    main = s.Main();
+    return main || !first || !IsWindowVisible(first);
+  }, 9000);
+  if (!splashGone && p.Running()) {
     stranded("at start-up");
-    if (p.Running()) {
-      Check("stranded: the splash closes by itself", false, "no main window 9 s after start");
-      // Let the user in the other way: a key on whatever shows.
-      for (HWND w : FindTopLevel(pid, "", "", true)) SendKeys(w, "space");
-      s.Until([&] { return (main = s.Main()) != nullptr; }, 4000);
-    }
+    Check("stranded: the splash closes by itself", false, "still showing 9 s after start");
+    // Let the user in the other way: a key on whatever shows.
+    for (HWND w : FindTopLevel(pid, "", "", true)) SendKeys(w, "space");
   }
+  if (!main) s.Until([&] { return (main = s.Main()) != nullptr; }, 4000);
   if (!main) {
     s.Settle(1000);
     Check("told: a start that shows no main window says why", !s.Boxes().empty(),
