@@ -133,7 +133,14 @@ void Form1::RestoreFromTray() {
   if (api_.GetWindowLongA(w, platform::kGwlStyle) & platform::kWsMinimize) {
     api_.ShowWindow(w, platform::kSwRestore);
   }
-  api_.SetWindowPos(w, platform::kHwndTop, 0, 0, 0, 0, kRaiseFlags);
+  if (!api_.SetWindowPos(w, platform::kHwndTop, 0, 0, 0, 0, kRaiseFlags)) {
+    // The raise also shows the window: when it fails, the window is shown
+    // the run time's way, so the tray's restore never leaves it hidden.
+    try {
+      form_->Show();
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 void Form1::TaskbarCreated() {

@@ -181,7 +181,18 @@ void Win32Runtime::ShowWaitCursor(bool on) {
                  MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
 }
 
-void Win32Runtime::End() { ::ExitProcess(static_cast<UINT>(exitCode_)); }
+void Win32Runtime::End() {
+  // Every window goes, as the end promises: one whose unload is still
+  // running (the user closed it, and its unload ran the exit sequence) is
+  // destroyed here, with no more events.
+  for (Win32Form* form : forms_) {
+    if (HWND w = form->Window(); w && ::IsWindow(w)) {
+      WindowObject::Forget(w);
+      ::DestroyWindow(w);
+    }
+  }
+  ::ExitProcess(static_cast<UINT>(exitCode_));
+}
 
 void Win32Runtime::Shell(const std::string& path, int32_t windowStyle) {
   if (path.empty()) throw RuntimeError("Shell: no program file");

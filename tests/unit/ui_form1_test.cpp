@@ -309,6 +309,17 @@ TEST_F(Form1Test, TrayRestoreOfAHiddenWindowMakesNoShowWindowCall) {
   EXPECT_EQ(windows.CallsTo("SetWindowPos")[0].args[0], mainHwnd());
 }
 
+// The raise that shows the window fails (the system refuses it): the
+// window is shown anyway, never left hidden behind its tray icon.
+TEST_F(Form1Test, TrayRestoreWhoseRaiseFailsStillShowsTheWindow) {
+  MakeAndShow();
+  main().Hide();  // in the tray
+  windows.setWindowPosFails = true;
+  main().TrayNotify(1, 515);
+  EXPECT_EQ(windows.CallCount("SetWindowPos"), 1);
+  EXPECT_TRUE(main().IsVisible());
+}
+
 // A re-created taskbar has lost the icon: the main window adds it again.
 TEST_F(Form1Test, TaskbarCreatedAddsTheIconAgain) {
   MakeAndShow();
