@@ -398,6 +398,29 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   KeysAt(main, "ctrl+m");
   Check("told: Switch to Task (Ctrl+M) restores the task, or says why",
         s.Until([&] { return !IsIconic(task); }, 2000) || s.Told(), "still minimized, no box");
+  // Enter in the task list restores the selected task (as a double click
+  // does): the row is clicked, and Enter typed past the double-click time,
+  // with the task checked still minimized just before.
+  ShowWindow(task, SW_MINIMIZE);
+  s.Until([&] { return IsIconic(task) != FALSE; }, 1000);
+  select();
+  s.Settle(GetDoubleClickTime() + 100);
+  if (IsIconic(task)) {
+    s.BeginStep();
+    KeysAt(main, "Return");
+    Check("told: Enter in the task list restores the task, or says why",
+          s.Until([&] { return !IsIconic(task); }, 2000) || s.Told(), "still minimized, no box");
+  }
+  // The right button over the list opens the Tasks menu at the pointer.
+  if (row >= 0) {
+    s.BeginStep();
+    ClickAt(ListRowPoint(list, row), 3);
+    const bool popped = s.Until([&] { return !Popups(pid).empty(); }, 2000);
+    if (popped) TypeKeys("Escape");
+    s.Until([&] { return Popups(pid).empty(); }, 1000);
+    Check("told: the right button over the task list opens the Tasks menu, or the program says why",
+          popped || s.Told(), "no pop-up");
+  }
   stranded("after the task commands");
 
   // Terminate: No leaves the task, Yes ends it (or the program says why not).
