@@ -138,14 +138,15 @@ class Session {
     for (HWND box : FindTopLevel(p_.Pid(), "#32770", "", true)) {
       std::string text;
       if (HWND t = GetDlgItem(box, 0xFFFF)) text = TextOf(t);
-      if (answered_.count(box) && answered_[box] + 2000 > GetTickCount()) continue;
-      answered_[box] = GetTickCount();
       boxes_.push_back(text);
       seenSinceStep_ = true;
       Note("message box: \"" + text + "\"");
       int button = GetDlgItem(box, IDYES) ? (yes_ ? IDYES : IDNO) : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
       if (HWND b = GetDlgItem(box, button))
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+      // Gone before the next look, so that each box counts once (a box
+      // that stays is seen, and answered, again).
+      WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 2000);
     }
   }
   bool Until(const std::function<bool()>& ready, DWORD ms) {
@@ -187,7 +188,6 @@ class Session {
 
  private:
   Process& p_;
-  std::map<HWND, DWORD> answered_;
   std::vector<std::string> boxes_;
   bool seenSinceStep_ = false;
   bool yes_ = false;
