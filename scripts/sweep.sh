@@ -49,6 +49,10 @@ for f in "$faults" "$cross_dir/e2e_driver.exe" "$cross_dir/e2e_target.exe"; do
   [[ -f $f ]] || { echo "sweep: $f was not built" >&2; echo "sweep: 0 passed, 0 failed (not built)"; exit 1; }
 done
 rm -rf "$out" && mkdir -p "$out"
+# The release check must catch this build's hooks, or the package's check
+# of vantorix.exe proves nothing.
+bash "$root/scripts/release_check.sh" --self-test >/dev/null ||
+  { echo "sweep: scripts/release_check.sh does not catch the faults build" >&2; echo "sweep: 0 passed, 1 failed (release check)"; exit 1; }
 
 # One session in the prefix of shard $1, into folder $2, with the fault
 # given by the VX_FAULT_* variables of the caller. Prints its outcome:

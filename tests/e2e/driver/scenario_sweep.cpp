@@ -197,9 +197,11 @@ class Session {
 // it, as a user types after a click on it.
 bool KeysAt(HWND main, const std::string& keys) {
   if (GetForegroundWindow() != main) SetForegroundWindow(main);
+  // After a message box the window is enabled again and takes the
+  // keyboard back a moment after the box has gone.
   WaitFor([&] {
     ThreadFocus f = FocusOf(main);
-    return GetForegroundWindow() == main && f.active == main;
+    return IsWindowEnabled(main) && GetForegroundWindow() == main && f.active == main;
   }, 2000);
   RECT r = {};
   GetWindowRect(main, &r);
@@ -430,7 +432,12 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   s.BeginStep();
   size_t mark = s.Mark();
   KeysAt(main, "Delete");
-  s.Until([&] { return s.Mark() > mark; }, 3000);
+  if (!s.Until([&] { return s.Mark() > mark; }, 3000)) {
+    // One more press, as a user whose key went nowhere presses again.
+    select();
+    KeysAt(main, "Delete");
+    s.Until([&] { return s.Mark() > mark; }, 3000);
+  }
   s.Settle(300);
   Check("told: Del asks before terminating", s.ToldSince(mark, "Are you sure"), "no question");
   Check("told: No leaves the task running", target.Proc().Running(), "the task ended");
@@ -439,6 +446,10 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   s.AnswerYes(true);
   mark = s.Mark();
   KeysAt(main, "Delete");
+  if (!s.Until([&] { return s.Mark() > mark; }, 3000)) {
+    select();
+    KeysAt(main, "Delete");
+  }
   const bool ended = s.Until([&] { return !target.Proc().Running(); }, 4000);
   s.Settle(500);
   s.AnswerYes(false);
