@@ -449,8 +449,17 @@ void Win32Form::PopupMenu(int menu, float x, float y, int flags) {
   ::ClientToScreen(hwnd_, &at);
   UINT track = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY;
   track |= (flags & 2) ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON;
+  // With TPM_RETURNCMD, 0 is both "nothing chosen" and "failed": only a
+  // failure sets the last error.
+  ::SetLastError(0);
   const int chosen = ::TrackPopupMenu(found->second, track, at.x, at.y, 0, hwnd_, nullptr);
+  const DWORD error = chosen ? 0 : ::GetLastError();
   ::PostMessageA(hwnd_, WM_NULL, 0, 0);
+  if (error != 0) {
+    // The menu never showed: the user is told instead of left clicking at nothing.
+    runtime_.MsgBox("The menu cannot be shown (" + ErrorText(error) + ")", MB_ICONEXCLAMATION);
+    return;
+  }
   if (chosen >= kMenuIdBase) events_.Menu_Click(chosen - kMenuIdBase);
 }
 
