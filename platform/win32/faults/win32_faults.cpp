@@ -184,7 +184,16 @@ HWND WINAPI VxFailable_CreateWindowExA(DWORD ex, LPCSTR cls, LPCSTR text, DWORD 
                                        int w, int h, HWND parent, HMENU menu, HINSTANCE instance,
                                        LPVOID param) {
   std::string what = Resource(cls);
-  if (style & WS_CHILD) what += Tagged("#", reinterpret_cast<ULONG_PTR>(menu));
+  if (style & WS_CHILD) {
+    what += Tagged("#", reinterpret_cast<ULONG_PTR>(menu));
+  } else if (text && *text) {
+    // Top-level windows of one class (the splash, the main window, the
+    // About box) told apart by their titles.
+    std::string title = text;
+    for (char& c : title)
+      if (c == ' ' || c == '\t') c = '_';
+    what += "/" + title;
+  }
   if (VX_FAIL("CreateWindowExA", what)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
