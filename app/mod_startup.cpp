@@ -1,6 +1,7 @@
 #include "app/mod_startup.h"
 
 #include <exception>
+#include <string>
 
 namespace app {
 
@@ -35,11 +36,18 @@ void modStartup::Start() {
 
 void modStartup::ShowMainWindow() {
   platform::Form& main = form1_.form();
+  std::string why;  // nothing allocated until there is a reason to keep
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       main.Show();
       return;
     } catch (const std::exception& e) {
+      try {
+        why = e.what();
+      } catch (const std::exception& none) {
+        // No memory for the reason: the message below says it without one.
+        runtime_.Trace("start: the reason could not be kept", none.what());
+      }
       // A load that failed part-way keeps the window it made, and showing
       // it again completes its first showing; with no window made there is
       // nothing to show, and the exit sequence ends the program.
@@ -47,6 +55,17 @@ void modStartup::ShowMainWindow() {
       if (!main.IsLoaded()) break;
     }
   }
+  // Without its main window the program can do nothing: it says so, with
+  // the reason, and ends with a code that says it failed.
+  try {
+    runtime_.MsgBox(runtime_.App().title + " cannot start: " +
+                        (why.empty() ? std::string("its main window cannot be shown") : why),
+                    platform::kMbIconStop);
+  } catch (const std::exception& e) {
+    // The program ends all the same, with its failing code.
+    runtime_.Trace("start: the message that it cannot start could not be shown", e.what());
+  }
+  runtime_.SetExitCode(1);
   form1_.mnuExit_Click();
 }
 

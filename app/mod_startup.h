@@ -33,7 +33,8 @@ class modStartup {
  private:
   // Shows the main window, loading it first. Whatever its load or its
   // showing meets, the user ends with the main window visible or the
-  // program ended through its exit sequence.
+  // program ended through its exit sequence; in that case the user is told
+  // that the program cannot start and why, and the process ends with 1.
   void ShowMainWindow();
 
   platform::Runtime& runtime_;

@@ -274,6 +274,9 @@ class Runtime {
   virtual void Beep() = 0;
   // Ends the program: every window goes and nothing more of it runs.
   [[noreturn]] virtual void End() = 0;
+  // The code the process ends with, by End or at the end of the event
+  // loop: 0 unless set; a start that failed sets another.
+  virtual void SetExitCode(int32_t code) = 0;
   // Starts the program file `path`, taken whole, with no arguments; throws
   // RuntimeError when it cannot be started. Does not wait for it.
   virtual void Shell(const std::string& path, int32_t windowStyle) = 0;

@@ -33,6 +33,8 @@ trap 'rm -rf "$stage"' EXIT
 i686-w64-mingw32-strip -o "$stage/vantorix.exe" "$exe"
 bash "$root/scripts/resources.sh" "$stage/vantorix.exe" >/dev/null ||
   { echo "package: the stripped executable's resources are wrong" >&2; exit 1; }
+bash "$root/scripts/release_check.sh" "$stage/vantorix.exe" ||
+  { echo "package: the stripped executable carries a test hook" >&2; exit 1; }
 
 # Line ends become CRLF for Notepad on older Windows.
 sed 's/$/\r/' >"$stage/README.txt" <<TXT

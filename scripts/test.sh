@@ -8,6 +8,9 @@
 #                    executable unpacked from the package (scripts/package.sh)
 #   e2e-win64        the whole end-to-end suite again in a 64-bit prefix
 #                    (WOW64), where users run the program
+#   sweep            the fault sweep's first-occurrence pass (scripts/sweep.sh
+#                    --first): one whole session per Windows call site of the
+#                    program, that call failing, judged from outside
 # The end-to-end scenarios run in parallel shards, VX_E2E_SHARDS of each
 # prefix kind (by default a quarter of nproc, 1 to 6), each shard with its own
 # Xvfb (VX_XVFB_SCREEN, 2048x1536x24 here, room for the 192 DPI layout) and
@@ -309,6 +312,23 @@ else
     lines=("${lines[@]:0:${#lines[@]}-1}" "e2e-zip: 0 passed, 0 failed (the package was not made or does not check)" "${lines[@]: -1}")
     ok=0
   fi
+fi
+
+# ---- the fault sweep's first-occurrence pass (scripts/sweep.sh --first):
+# sweep.session against vantorix_faults.exe once per Windows call site of
+# the program, that call failing. Self-contained: its own shards, prefixes
+# and log; sweep.sh builds the cross tree first (nothing to do after the
+# build above) and runs nothing when it fails. Skipped with VX_E2E_ONLY.
+if [[ -n ${VX_E2E_ONLY:-} ]]; then
+  lines+=("sweep: skipped (VX_E2E_ONLY)")
+else
+  sweep_t0=$SECONDS
+  bash "$root/scripts/sweep.sh" --first 2>&1 | tee "$VX_CROSS_DIR/sweep.log"
+  sweep_status=${PIPESTATUS[0]}
+  sweep_line=$(grep -E '^sweep: [0-9]+ passed, [0-9]+ failed' "$VX_CROSS_DIR/sweep.log" | tail -1)
+  lines+=("${sweep_line:-sweep: 0 passed, 0 failed (the sweep did not finish, status $sweep_status)}")
+  [[ $sweep_status -eq 0 && -n $sweep_line ]] || ok=0
+  times+=("sweep $((SECONDS - sweep_t0)) s")
 fi
 
 echo "test.sh: ${times[*]/%/;} total $((SECONDS - started)) s"

@@ -78,6 +78,8 @@ void TaskEnumeration::FindAllApps() {
   platform::SnapshotHandle snapshot(api_, api_.CreateToolhelp32Snapshot(platform::kTh32csSnapAll, 0));
   if (!snapshot.valid()) {
     runtime_.MsgBox(kNoSnapshot, kMbOk);
+    // The program ends because it cannot work: its exit code says so.
+    runtime_.SetExitCode(1);
     // The empty table is whole. The rebuild still counts as running, so
     // nothing in the exit sequence can start another one and ask again.
     redraw.On();

@@ -99,14 +99,20 @@ void Form1::mnuAbout_Click() {
   try {
     frmAbout_.Show();
   } catch (const std::exception& e) {
-    // An About box that could not be shown whole goes again, and the main
-    // window stays where the user is.
+    // An About box that could not be shown whole goes again, the main
+    // window stays where the user is, and the user is told why nothing came.
     runtime_.Trace("About: the box could not be shown, the main window stays", e.what());
     try {
       frmAbout_.Unload();
     } catch (const std::exception& again) {
       // Whatever is left of it, the main window is still there.
       runtime_.Trace("About: the box that could not be shown did not unload", again.what());
+    }
+    try {
+      runtime_.MsgBox(kAboutUnavailable + e.what(), platform::kMbIconStop);
+    } catch (const std::exception& again) {
+      // The main window is still there for the user to go on with.
+      runtime_.Trace("About: the message why could not be shown", again.what());
     }
     return;
   }
@@ -134,7 +140,16 @@ void Form1::RestoreFromTray() {
   if (api_.GetWindowLongA(w, platform::kGwlStyle) & platform::kWsMinimize) {
     api_.ShowWindow(w, platform::kSwRestore);
   }
-  api_.SetWindowPos(w, platform::kHwndTop, 0, 0, 0, 0, kRaiseFlags);
+  if (!api_.SetWindowPos(w, platform::kHwndTop, 0, 0, 0, 0, kRaiseFlags)) {
+    // The raise also shows the window: when it fails, the window is shown
+    // the run time's way, so the tray's restore never leaves it hidden.
+    try {
+      form_->Show();
+    } catch (const std::exception& e) {
+      // The tray icon stays, so the user can ask again.
+      runtime_.Trace("tray: the window could not be shown", e.what());
+    }
+  }
 }
 
 void Form1::TaskbarCreated() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/forms.h"
 #include "platform/windows_api.h"
@@ -12,6 +13,9 @@
 #include "tasks/task_table.h"
 
 namespace ui {
+
+// What Help > About says when its box cannot be made (the reason follows).
+inline const std::string kAboutUnavailable = "The About box cannot be shown: ";
 
 class Form1 : public platform::FormEvents {
  public:

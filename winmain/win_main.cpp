@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 
 #include "app/app_info.h"
 #include "app/mod_startup.h"
@@ -22,11 +23,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
                                     VANTORIX_VERSION_MINOR, VANTORIX_VERSION_REVISION});
     return app::Main(runtime, api);
   } catch (const std::exception& e) {
-    // The run time could not be set up (its window classes): no window was
-    // ever shown, so there is nothing to close and nothing to tell the
-    // user; a developer's debugger sees why.
+    // The run time could not be set up (its window classes) or the forms
+    // could not be made: no window of the program ever showed, so a box
+    // with no owner is the only way to tell the user why nothing comes.
     ::OutputDebugStringA("Vantorix: the run time could not be set up: ");
     ::OutputDebugStringA(e.what());
+    constexpr UINT kStyle = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
+    try {
+      const std::string text = std::string(VANTORIX_TITLE) + " cannot start: " + e.what();
+      ::MessageBoxA(nullptr, text.c_str(), VANTORIX_TITLE, kStyle);
+    } catch (const std::exception&) {
+      // No memory for the reason: the user is told all the same.
+      ::MessageBoxA(nullptr, VANTORIX_TITLE " cannot start.", VANTORIX_TITLE, kStyle);
+    }
     return 1;
   }
 }

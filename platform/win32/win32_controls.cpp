@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_runtime.h"
 
@@ -57,7 +58,12 @@ void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD e
                             size.cx, size.cy, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + decl_.id)),
                             runtime.Instance(), static_cast<WindowObject*>(this));
-  if (!hwnd_) return;  // a control that cannot be made stays empty; the form still shows
+  // A form without one of its controls would lose what it is for without
+  // a word (no task list is an empty list): its load fails instead, and
+  // whoever showed it says so.
+  if (!hwnd_)
+    throw RuntimeError(std::string("cannot create the control ") + decl_.name + " (" +
+                       ErrorText(::GetLastError()) + ")");
   font_.reset(MakeDeclaredFont());
   ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }

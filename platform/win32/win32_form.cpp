@@ -8,6 +8,7 @@
 
 #include "platform/scoped_flag.h"
 #include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_handle_cast.h"
 #include "platform/win32/win32_runtime.h"
 
@@ -96,7 +97,9 @@ void Win32Form::CreateWindowHidden() {
   ::CreateWindowExA(ex, kFormClass, caption_.c_str(), style, rc.left, rc.top, rc.right - rc.left,
                     rc.bottom - rc.top, owner, menuBar_.bar.get(), runtime_.Instance(),
                     static_cast<WindowObject*>(this));
-  if (!hwnd_) throw RuntimeError("cannot create the window of " + std::string(decl_.name));
+  if (!hwnd_)
+    throw RuntimeError("cannot create the window of " + std::string(decl_.name) + " (" +
+                       ErrorText(::GetLastError()) + ")");
   hasMenuBar_ = static_cast<bool>(menuBar_.bar);
   menuBar_.bar.release();  // the window destroys its menu bar
 
@@ -122,12 +125,12 @@ RECT Win32Form::WindowRectFor(int clientLeft, int clientTop) const {
 }
 
 void Win32Form::KeepClientSize() {
-  RECT client;
-  ::GetClientRect(hwnd_, &client);
+  // Sizes that cannot be read leave the window as it is.
+  RECT client{};
+  const bool known = ::GetClientRect(hwnd_, &client) != FALSE;
   const int wantW = metrics_.PixelsX(decl_.clientWidth), wantH = metrics_.PixelsY(decl_.clientHeight);
-  if (client.right != wantW || client.bottom != wantH) {
-    RECT window;
-    ::GetWindowRect(hwnd_, &window);
+  RECT window{};
+  if (known && (client.right != wantW || client.bottom != wantH) && ::GetWindowRect(hwnd_, &window)) {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + wantW - client.right,
                    window.bottom - window.top + wantH - client.bottom,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -213,8 +216,8 @@ void Win32Form::CreateControls() {
 
 void Win32Form::PlaceAtFirstShowing() {
   if (!decl_.centred) return;
-  RECT window;
-  ::GetWindowRect(hwnd_, &window);
+  RECT window{};
+  if (!::GetWindowRect(hwnd_, &window)) return;  // left where it was made
   const int w = window.right - window.left, h = window.bottom - window.top;
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
   const int y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
@@ -264,7 +267,11 @@ bool Win32Form::IsVisible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
 
 int32_t Win32Form::hWnd() const { return FromHandle(hwnd_); }
 
-int32_t Win32Form::IconHandle() const { return FromHandle(bigIcon_.get()); }
+int32_t Win32Form::IconHandle() const {
+  // An icon that could not be loaded leaves the system's application icon,
+  // never no icon (a blank place in the tray).
+  return FromHandle(bigIcon_ ? bigIcon_.get() : ::LoadIconA(nullptr, IDI_APPLICATION));
+}
 
 void Win32Form::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -558,8 +565,17 @@ void Win32Form::PopupMenu(int menu, float x, float y, int flags) {
   ::ClientToScreen(hwnd_, &at);
   UINT track = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY;
   track |= (flags & 2) ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON;
+  // With TPM_RETURNCMD, 0 is both "nothing chosen" and "failed": only a
+  // failure sets the last error.
+  ::SetLastError(0);
   const int chosen = ::TrackPopupMenu(found->second, track, at.x, at.y, 0, hwnd_, nullptr);
+  const DWORD error = chosen ? 0 : ::GetLastError();
   ::PostMessageA(hwnd_, WM_NULL, 0, 0);
+  if (error != 0) {
+    // The menu never showed: the user is told instead of left clicking at nothing.
+    runtime_.MsgBox("The menu cannot be shown (" + ErrorText(error) + ")", MB_ICONEXCLAMATION);
+    return;
+  }
   if (IsMenuId(chosen)) events_.Menu_Click(chosen);
 }
 

@@ -23,7 +23,7 @@ class Frame : public Win32Control {
     switch (m.id) {
       case WM_PAINT: {
         PaintDC dc(m.hwnd);
-        RECT r;
+        RECT r{};
         ::GetClientRect(m.hwnd, &r);
         ::DrawEdge(dc.get(), &r, EDGE_ETCHED, BF_RECT);
         return 0;
@@ -34,7 +34,7 @@ class Frame : public Win32Control {
       case WM_LBUTTONUP: {
         if (::GetCapture() != m.hwnd) return 0;
         ::ReleaseCapture();
-        RECT r;
+        RECT r{};
         ::GetClientRect(m.hwnd, &r);
         const POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
         if (::PtInRect(&r, p)) Events().Control_Click(decl_.id);

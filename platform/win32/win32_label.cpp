@@ -28,11 +28,14 @@ class Label : public Win32Control {
 
  private:
   void SizeToText() {
-    if (!hwnd_ || !(decl_.flags & kAutoSize)) return;
+    // A label with no text yet keeps its declared size: sized to nothing, it
+    // would stay invisible with its text should the next sizing fail.
+    if (!hwnd_ || !(decl_.flags & kAutoSize) || text_.empty()) return;
     const ScreenMetrics& m = form_.Metrics();
     RECT r{0, 0, 0, 0};
     {
       WindowDC dc(hwnd_);
+      if (!dc) return;  // no way to measure the text: the label keeps its declared size
       SelectedObject selected(dc.get(), Font());
       ::DrawTextA(dc.get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
     }

@@ -1,6 +1,9 @@
 #include "platform/win32/win32_menu.h"
 
+#include "platform/win32/win32_error_text.h"
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform::win32 {
@@ -37,25 +40,46 @@ std::string DisplayText(const MenuDecl& entry) {
 
 UINT_PTR CommandId(const MenuDecl& entry) { return static_cast<UINT_PTR>(entry.id); }
 
+// A menu missing an entry would lose its command without a word: the
+// menu bar is not made at all, and the form's load fails with this.
+[[noreturn]] void MenuFailed(const MenuDecl& entry) {
+  throw RuntimeError(std::string("cannot make the menu entry ") + entry.name + " (" +
+                     ErrorText(::GetLastError()) + ")");
+}
+
+// A new pop-up menu, destroyed unless it is handed to its parent.
+UniqueMenu NewPopup(const MenuDecl& entry) {
+  UniqueMenu menu(::CreatePopupMenu());
+  if (!menu) MenuFailed(entry);
+  return menu;
+}
+
+// Appends `sub` to `parent` as entry's submenu; the parent then owns it.
+void AppendPopup(HMENU parent, UniqueMenu& sub, const MenuDecl& entry, const char* text) {
+  if (!::AppendMenuA(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.get()), text))
+    MenuFailed(entry);  // `sub` is still ours, and goes
+  sub.release();
+}
+
 // Appends entry i to `parent`; when entries of the next level follow it,
 // it becomes a submenu holding them. Returns the index after what it used.
 size_t AppendEntry(HMENU parent, std::span<const MenuDecl> menus, size_t i) {
   const MenuDecl& entry = menus[i];
   if (IsSeparator(entry)) {
-    ::AppendMenuA(parent, MF_SEPARATOR, 0, nullptr);
+    if (!::AppendMenuA(parent, MF_SEPARATOR, 0, nullptr)) MenuFailed(entry);
     return i + 1;
   }
   size_t next = i + 1;
   if (next < menus.size() && menus[next].level > entry.level) {
-    HMENU sub = ::CreatePopupMenu();
+    UniqueMenu sub = NewPopup(entry);
     while (next < menus.size() && menus[next].level > entry.level) {
-      next = AppendEntry(sub, menus, next);
+      next = AppendEntry(sub.get(), menus, next);
     }
-    ::AppendMenuA(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
-                  DisplayText(entry).c_str());
+    AppendPopup(parent, sub, entry, DisplayText(entry).c_str());
     return next;
   }
-  ::AppendMenuA(parent, MF_STRING, CommandId(entry), DisplayText(entry).c_str());
+  if (!::AppendMenuA(parent, MF_STRING, CommandId(entry), DisplayText(entry).c_str()))
+    MenuFailed(entry);
   return next;
 }
 
@@ -75,6 +99,7 @@ MenuBar BuildMenuBar(std::span<const MenuDecl> menus) {
   MenuBar result;
   if (menus.empty()) return result;
   result.bar.reset(::CreateMenu());
+  if (!result.bar) MenuFailed(menus.front());
   size_t i = 0;
   while (i < menus.size()) {
     const MenuDecl& top = menus[i];
@@ -82,12 +107,13 @@ MenuBar BuildMenuBar(std::span<const MenuDecl> menus) {
       ++i;
       continue;
     }
-    HMENU dropDown = ::CreatePopupMenu();
+    UniqueMenu dropDown = NewPopup(top);
     size_t next = i + 1;
-    while (next < menus.size() && menus[next].level > 0) next = AppendEntry(dropDown, menus, next);
-    ::AppendMenuA(result.bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
-                  top.caption);
-    result.dropDowns[top.id] = dropDown;
+    while (next < menus.size() && menus[next].level > 0)
+      next = AppendEntry(dropDown.get(), menus, next);
+    HMENU handle = dropDown.get();
+    AppendPopup(result.bar.get(), dropDown, top, top.caption);
+    result.dropDowns[top.id] = handle;
     i = next;
   }
   return result;
@@ -104,7 +130,11 @@ UniqueAccel BuildAccelerators(std::span<const MenuDecl> menus) {
     table.push_back(accel);
   }
   if (table.empty()) return {};
-  return UniqueAccel(::CreateAcceleratorTableA(table.data(), static_cast<int>(table.size())));
+  UniqueAccel accelerators(::CreateAcceleratorTableA(table.data(), static_cast<int>(table.size())));
+  // Without the table F5, Del and Ctrl+X would do nothing without a word.
+  if (!accelerators)
+    throw RuntimeError("cannot make the shortcut keys (" + ErrorText(::GetLastError()) + ")");
+  return accelerators;
 }
 
 }  // namespace platform::win32

@@ -19,7 +19,7 @@ class Picture : public Win32Control {
   LRESULT OnMessage(const Message& m) override {
     if (m.id != WM_PAINT) return m.Default();
     PaintDC dc(m.hwnd);
-    RECT r;
+    RECT r{};
     ::GetClientRect(m.hwnd, &r);
     Paint(dc.get(), r);
     return 0;

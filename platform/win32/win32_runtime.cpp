@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
@@ -35,8 +36,12 @@ void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UIN
   wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = name;
-  if (!::RegisterClassExA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw RuntimeError(std::string("cannot register the window class ") + name);
+  if (!::RegisterClassExA(&wc)) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_CLASS_ALREADY_EXISTS)
+      throw RuntimeError(std::string("cannot register the window class ") + name + " (" +
+                         ErrorText(error) + ")");
+  }
 }
 
 }  // namespace
@@ -177,7 +182,18 @@ void Win32Runtime::ShowWaitCursor(bool on) {
                  MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
 }
 
-void Win32Runtime::End() { ::ExitProcess(0); }
+void Win32Runtime::End() {
+  // Every window goes, as the end promises: one whose unload is still
+  // running (the user closed it, and its unload ran the exit sequence) is
+  // destroyed here, with no more events.
+  for (Win32Form* form : forms_) {
+    if (HWND w = form->Window(); w && ::IsWindow(w)) {
+      WindowObject::Forget(w);
+      ::DestroyWindow(w);
+    }
+  }
+  ::ExitProcess(static_cast<UINT>(exitCode_));
+}
 
 void Win32Runtime::Trace(const char* where, const char* what) noexcept {
   // To the debugger (or a debug-output viewer); with none attached it goes
@@ -192,7 +208,10 @@ void Win32Runtime::Trace(const char* where, const char* what) noexcept {
 }
 
 HWND Win32Runtime::HiddenOwner() {
-  if (!owner_) {
+  // Made once: should it fail, the forms it would own are made unowned
+  // (each then has a taskbar button) instead of asking again for every one.
+  if (!owner_ && !ownerTried_) {
+    ownerTried_ = true;
     owner_ = ::CreateWindowExA(0, kOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                instance_, nullptr);
   }
@@ -250,7 +269,7 @@ int Win32Runtime::Run() {
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
   }
-  return static_cast<int>(msg.wParam);
+  return exitCode_ != 0 ? exitCode_ : static_cast<int>(msg.wParam);
 }
 
 }  // namespace platform::win32

@@ -31,6 +31,7 @@ class Win32Runtime : public Runtime {
   int32_t MsgBox(const std::string& text, int32_t style) override;
   void Beep() override;
   [[noreturn]] void End() override;
+  void SetExitCode(int32_t code) override { exitCode_ = code; }
   void Shell(const std::string& path, int32_t windowStyle) override;
   std::string Dir(const std::string& path) override;
   void Trace(const char* where, const char* what) noexcept override;
@@ -78,6 +79,8 @@ class Win32Runtime : public Runtime {
   UniqueFont defaultFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;
+  bool ownerTried_ = false;
+  int32_t exitCode_ = 0;
   std::vector<Win32Form*> forms_;
 };
 

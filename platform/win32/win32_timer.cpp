@@ -29,9 +29,12 @@ class Timer : public Win32Control {
     HWND form = form_.Window();
     if (!form) return;
     const UINT_PTR id = static_cast<UINT_PTR>(kControlIdBase + decl_.id);
-    if (enabled_ && decl_.interval > 0)
-      ::SetTimer(form, id, static_cast<UINT>(decl_.interval), nullptr);
-    else
+    if (enabled_ && decl_.interval > 0) {
+      // A timer the system cannot give (it is out of them) ticks once, at
+      // once: what waits for the tick (the splash's close) still comes.
+      if (!::SetTimer(form, id, static_cast<UINT>(decl_.interval), nullptr))
+        ::PostMessageA(form, WM_TIMER, id, 0);
+    } else
       ::KillTimer(form, id);
   }
 

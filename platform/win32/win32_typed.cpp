@@ -3,6 +3,7 @@
 
 #include <windowsx.h>
 
+#include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_list_box.h"
 
@@ -41,7 +42,11 @@ class Typed : public Win32Control {
  protected:
   void MakeTyped(HWND parent, const char* cls, DWORD style, const char* text) {
     MakeWindow(parent, cls, style, WS_EX_CLIENTEDGE, text, DeclaredSize());
-    if (hwnd_) WindowObject::Subclass(hwnd_, *this);
+    // Without its subclass the control's keys (Enter in the task list) and
+    // mouse releases (its pop-up menu) never reach the form.
+    if (!WindowObject::Subclass(hwnd_, *this))
+      throw RuntimeError(std::string("cannot watch the control ") + decl_.name + " (" +
+                         ErrorText(::GetLastError()) + ")");
   }
 
  private:

@@ -35,8 +35,8 @@ LRESULT CALLBACK WindowObject::WindowProc(HWND hwnd, UINT id, WPARAM wParam, LPA
   return result;
 }
 
-void WindowObject::Subclass(HWND hwnd, WindowObject& object) {
-  ::SetWindowSubclass(hwnd, &SubclassProc, 0, reinterpret_cast<DWORD_PTR>(&object));
+bool WindowObject::Subclass(HWND hwnd, WindowObject& object) {
+  return ::SetWindowSubclass(hwnd, &SubclassProc, 0, reinterpret_cast<DWORD_PTR>(&object)) != FALSE;
 }
 
 void WindowObject::Forget(HWND hwnd) {

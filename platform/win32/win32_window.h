@@ -36,7 +36,8 @@ class WindowObject {
   // The window procedure of the run time's window classes.
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT id, WPARAM wParam, LPARAM lParam);
   // Watches a standard control; `object` answers its messages from now on.
-  static void Subclass(HWND hwnd, WindowObject& object);
+  // False when the system could not subclass the window.
+  [[nodiscard]] static bool Subclass(HWND hwnd, WindowObject& object);
   // No more messages reach the object (it is going with the program).
   static void Forget(HWND hwnd);
 

@@ -245,6 +245,7 @@ class FakeRuntime : public platform::Runtime {
   int32_t MsgBox(const std::string& text, int32_t style) override;
   void Beep() override;
   [[noreturn]] void End() override;
+  void SetExitCode(int32_t code) override { exitCode_ = code; }
   void Shell(const std::string& path, int32_t windowStyle) override;
   std::string Dir(const std::string& path) override;
   void Trace(const char* where, const char* what) noexcept override;
@@ -281,6 +282,7 @@ class FakeRuntime : public platform::Runtime {
   int BeepCount() const { return beeps_; }
   bool Ended() const { return endCalls_ > 0; }
   int EndCalls() const { return endCalls_; }
+  int32_t ExitCode() const { return exitCode_; }
 
   // Shell and Dir.
   void AddExistingFile(const std::string& path) { existingFiles_.insert(path); }
@@ -321,6 +323,7 @@ class FakeRuntime : public platform::Runtime {
   int beeps_ = 0;
   int endCalls_ = 0;
   std::vector<std::string> traces_;
+  int32_t exitCode_ = 0;
   std::set<std::string> existingFiles_, shellFails_, dirFails_;
   std::vector<ShellRecord> shellCalls_;
   std::vector<std::string> dirCalls_;

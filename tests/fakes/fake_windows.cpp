@@ -330,7 +330,7 @@ int32_t FakeWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, 
                                   int32_t cy, int32_t flags) {
   Call call(*this, "SetWindowPos");
   FakeWindow* w = Live(hwnd);
-  if (!w) return call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 0);
+  if (!w || setWindowPosFails) return call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 0);
   const bool wasVisible = (w->style & platform::kWsVisible) != 0;
   if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
   if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);

@@ -111,6 +111,7 @@ class FakeWindows : public platform::WindowsApi {
 
   // ------------------------------------------------------------ failure switches
   bool snapshotFails = false;        // CreateToolhelp32Snapshot gives INVALID_HANDLE_VALUE
+  bool setWindowPosFails = false;    // SetWindowPos gives 0 and changes nothing
   bool process32FirstFails = false;  // Process32First gives 0
   bool snapshotCloseFails = false;   // CloseHandle of a snapshot gives 0 (the handle still goes)
   // DwmGetWindowAttribute fails for every window: nonzero, the HRESULT it

@@ -35,6 +35,7 @@ class FaultyRuntime : public platform::Runtime {
   int32_t MsgBox(const std::string& text, int32_t style) override;
   void Beep() override;
   [[noreturn]] void End() override;
+  void SetExitCode(int32_t code) override { inner_.SetExitCode(code); }
   void Shell(const std::string& path, int32_t windowStyle) override;
   std::string Dir(const std::string& path) override;
   void Trace(const char* where, const char* what) noexcept override;

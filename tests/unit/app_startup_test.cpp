@@ -227,8 +227,9 @@ TEST_F(StartupTest, ExitUnloadsTheOpenAboutBox) {
 
 // A window that cannot be made (the system out of resources): with no
 // splash the main window comes at once; with no main window the program
-// ends through its exit sequence. Nobody is left with a splash that
-// nothing closes, or with no window at all.
+// says that it cannot start and why, and ends through its exit sequence
+// with exit code 1. Nobody is left with a splash that nothing closes, with
+// no window at all, or with a failed start that reports success.
 TEST(StartupFailures, AWindowThatCannotBeMadeStrandsNobody) {
   // The call numbers of the windows' making in a clean start.
   std::vector<int64_t> makes;
@@ -257,12 +258,20 @@ TEST(StartupFailures, AWindowThatCannotBeMadeStrandsNobody) {
     if (!ended) ended = fakes::EndsProgram([&] { r.Form("frmSplash").Tick(SplashControl::Timer1); });
     EXPECT_EQ(plan.Failed(), "CreateWindowExA");
     EXPECT_FALSE(r.Form("frmSplash").IsLoaded()) << log.Dump();
+    const std::vector<std::string> boxes = r.MsgBoxTexts();
     if (which == 0) {
       EXPECT_FALSE(ended);
       EXPECT_TRUE(r.Form("Form1").IsVisible());
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+      EXPECT_EQ(r.ExitCode(), 0);
     } else {
       EXPECT_TRUE(ended);
       EXPECT_EQ(r.EndCalls(), 1);
+      ASSERT_EQ(boxes.size(), 1u);
+      // The reason is the run time's own words for what failed.
+      EXPECT_EQ(boxes[0].rfind("Vantorix cannot start: ", 0), 0u) << boxes[0];
+      EXPECT_GT(boxes[0].size(), std::string("Vantorix cannot start: ").size()) << boxes[0];
+      EXPECT_EQ(r.ExitCode(), 1);
     }
     EXPECT_TRUE(faulty.Escapes().empty()) << faulty.Escapes().front();
   }

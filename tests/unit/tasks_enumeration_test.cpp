@@ -517,6 +517,7 @@ TEST_F(TasksTest, SnapshotFailingShowsItsMessageOnceAndEndsTheProgram) {
   EXPECT_EQ(runtime.MsgBoxTexts(), (std::vector<std::string>{"No Pictures Permitted.... internal error"}));
   EXPECT_EQ(runtime.MsgBoxes()[0].style, 0);
   EXPECT_EQ(exitSequences, 1);
+  EXPECT_EQ(runtime.ExitCode(), 1);  // an end that is a failure says so
   EXPECT_EQ(table.RowCount(), 0);
   EXPECT_EQ(win.CallCount("GetWindow"), 3);  // from the first rebuild only
   EXPECT_TRUE(log.InOrder({"lstApp.Clear", "CreateToolhelp32Snapshot", "MsgBox:No Pictures", "End"}));

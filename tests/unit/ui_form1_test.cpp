@@ -30,8 +30,14 @@ using ui::Form1Menu;
 constexpr int32_t kOwnPid = 0x70;
 
 // Stand-ins for the About box and the splash: the main window only shows,
-// hides and unloads them.
-struct QuietForm : platform::FormEvents {};
+// hides and unloads them. `loadFails` plays a load that the run time could
+// not finish (a control it could not make).
+struct QuietForm : platform::FormEvents {
+  bool loadFails = false;
+  void Form_Load() override {
+    if (loadFails) throw platform::RuntimeError("cannot create the control lblVersion");
+  }
+};
 
 class Form1Test : public ::testing::Test {
  protected:
@@ -333,6 +339,17 @@ TEST_F(Form1Test, TrayDecodingFollowsTheWindowsOwnScale) {
   }
 }
 
+// The raise that shows the window fails (the system refuses it): the
+// window is shown anyway, never left hidden behind its tray icon.
+TEST_F(Form1Test, TrayRestoreWhoseRaiseFailsStillShowsTheWindow) {
+  MakeAndShow();
+  main().Hide();  // in the tray
+  windows.setWindowPosFails = true;
+  main().TrayNotify(1, 515);
+  EXPECT_EQ(windows.CallCount("SetWindowPos"), 1);
+  EXPECT_TRUE(main().IsVisible());
+}
+
 // A re-created taskbar has lost the icon: the main window adds it again.
 TEST_F(Form1Test, TaskbarCreatedAddsTheIconAgain) {
   MakeAndShow();
@@ -521,6 +538,19 @@ TEST_F(Form1Test, FailuresItCarriesOnPastLeaveATrace) {
   EXPECT_EQ(runtime.EndCalls(), 1);
   ASSERT_EQ(runtime.Traces().size(), 3u);
   EXPECT_NE(runtime.Traces()[2].find("no unload"), std::string::npos) << runtime.Traces()[2];
+}
+
+// An About box that cannot be made: the main window stays where it was,
+// and the user is told why no box came, in the run time's own words.
+TEST_F(Form1Test, AboutThatCannotBeMadeSaysWhy) {
+  MakeAndShow();
+  aboutEvents.loadFails = true;
+  main().ClickMenu(Form1Menu::MnuAbout);
+  EXPECT_FALSE(about->IsLoaded());
+  EXPECT_TRUE(main().IsVisible());
+  const std::vector<std::string> boxes = runtime.MsgBoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "The About box cannot be shown: cannot create the control lblVersion");
 }
 
 // ---------------------------------------------------------------- exit sequence
