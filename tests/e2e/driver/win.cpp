@@ -321,8 +321,10 @@ int RunUnix(const std::string& shellCommand, DWORD timeoutMs) {
   if (!CreateProcessA("/bin/sh", cmdLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                       &pi))
     return -1;
-  if (pi.hThread) CloseHandle(pi.hThread);
-  if (pi.hProcess) CloseHandle(pi.hProcess);
+  // For a Unix program Wine fills the record with whatever its stack held
+  // (the traced "started process pid 0400 tid 62506e26"): those are no
+  // handles of this driver, and closing them closed some of its own (its
+  // standard output among them, after which nothing it printed arrived).
   std::string winMarker = WinPath(marker);
   if (!WaitFor([&] { return FileExists(winMarker); },
                timeoutMs))
