@@ -35,9 +35,11 @@ class Label : public Win32Control {
     RECT r{0, 0, 0, 0};
     {
       WindowDC dc(hwnd_);
-      if (!dc) return;  // no way to measure the text: the label keeps its declared size
+      // No way to measure the text (no DC, or a DC that cannot measure):
+      // the label keeps its declared size rather than none.
+      if (!dc) return;
       SelectedObject selected(dc.get(), Font());
-      ::DrawTextA(dc.get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+      if (::DrawTextA(dc.get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE) == 0) return;
     }
     int left = m.PixelsX(decl_.left);
     // A right-aligned label keeps its right edge as it grows or shrinks.

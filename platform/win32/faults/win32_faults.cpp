@@ -310,6 +310,16 @@ HDC WINAPI VxFailable_GetDC(HWND w) {
   return dc;
 }
 
+int WINAPI VxFailable_DrawTextA(HDC dc, LPCSTR text, int length, LPRECT r, UINT format) {
+  // What Windows answers for a DC it cannot draw or measure with (a null
+  // one among them, which Wine still measures with).
+  if (VX_FAIL("DrawTextA", text ? text : "null")) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return DrawTextA(dc, text, length, r, format);
+}
+
 int WINAPI VxFailable_ReleaseDC(HWND w, HDC dc) {
   const int released = ReleaseDC(w, dc);
   if (released) Layer::Get().Track([&](Objects& o) { --o.windowDCs; });

@@ -36,6 +36,7 @@ HANDLE WINAPI VxFailable_LoadImageA(HINSTANCE, LPCSTR, UINT, int, int, UINT);
 BOOL WINAPI VxFailable_DestroyIcon(HICON);
 UINT_PTR WINAPI VxFailable_SetTimer(HWND, UINT_PTR, UINT, TIMERPROC);
 HDC WINAPI VxFailable_GetDC(HWND);
+int WINAPI VxFailable_DrawTextA(HDC, LPCSTR, int, LPRECT, UINT);
 int WINAPI VxFailable_ReleaseDC(HWND, HDC);
 HDC WINAPI VxFailable_BeginPaint(HWND, LPPAINTSTRUCT);
 BOOL WINAPI VxFailable_EndPaint(HWND, const PAINTSTRUCT*);
@@ -94,6 +95,7 @@ LONG WINAPI VxFailable_RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, 
 #define DestroyIcon VxFailable_DestroyIcon
 #define SetTimer VxFailable_SetTimer
 #define GetDC VxFailable_GetDC
+#define DrawTextA VxFailable_DrawTextA
 #define ReleaseDC VxFailable_ReleaseDC
 #define BeginPaint VxFailable_BeginPaint
 #define EndPaint VxFailable_EndPaint
