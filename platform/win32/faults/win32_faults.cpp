@@ -570,6 +570,40 @@ BOOL WINAPI VxFailable_CreateProcessA(LPCSTR app, LPSTR cmd, LPSECURITY_ATTRIBUT
   return CreateProcessA(app, cmd, pa, ta, inherit, flags, env, dir, si, pi);
 }
 
+HMODULE WINAPI VxFailable_LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
+  if (VX_FAIL("LoadLibraryExA", name ? name : "null")) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return LoadLibraryExA(name, file, flags);
+}
+
+UINT WINAPI VxFailable_GetSystemDirectoryA(LPSTR buffer, UINT size) {
+  if (VX_FAIL("GetSystemDirectoryA", "")) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  return GetSystemDirectoryA(buffer, size);
+}
+
+FARPROC WINAPI VxFailable_GetProcAddress(HMODULE module, LPCSTR name) {
+  // Named functions only: an ordinal is no text.
+  const bool named = reinterpret_cast<UINT_PTR>(name) > 0xFFFF;
+  if (VX_FAIL("GetProcAddress", named ? name : "ordinal")) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return GetProcAddress(module, name);
+}
+
+BOOL WINAPI VxFailable_EnumThreadWindows(DWORD thread, WNDENUMPROC proc, LPARAM param) {
+  if (VX_FAIL("EnumThreadWindows", "")) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return EnumThreadWindows(thread, proc, param);
+}
+
 DWORD WINAPI VxFailable_GetFileAttributesA(LPCSTR path) {
   if (VX_FAIL("GetFileAttributesA", "")) {
     SetLastError(ERROR_ACCESS_DENIED);

@@ -36,6 +36,7 @@ HANDLE WINAPI VxFailable_LoadImageA(HINSTANCE, LPCSTR, UINT, int, int, UINT);
 BOOL WINAPI VxFailable_DestroyIcon(HICON);
 UINT_PTR WINAPI VxFailable_SetTimer(HWND, UINT_PTR, UINT, TIMERPROC);
 HDC WINAPI VxFailable_GetDC(HWND);
+BOOL WINAPI VxFailable_EnumThreadWindows(DWORD, WNDENUMPROC, LPARAM);
 int WINAPI VxFailable_DrawTextA(HDC, LPCSTR, int, LPRECT, UINT);
 int WINAPI VxFailable_ReleaseDC(HWND, HDC);
 HDC WINAPI VxFailable_BeginPaint(HWND, LPPAINTSTRUCT);
@@ -73,6 +74,9 @@ BOOL WINAPI VxFailable_CreateProcessA(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSE
                                       BOOL, DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA,
                                       LPPROCESS_INFORMATION);
 DWORD WINAPI VxFailable_GetFileAttributesA(LPCSTR);
+HMODULE WINAPI VxFailable_LoadLibraryExA(LPCSTR, HANDLE, DWORD);
+UINT WINAPI VxFailable_GetSystemDirectoryA(LPSTR, UINT);
+FARPROC WINAPI VxFailable_GetProcAddress(HMODULE, LPCSTR);
 [[noreturn]] void WINAPI VxFailable_ExitProcess(UINT);
 // shell32
 BOOL WINAPI VxFailable_Shell_NotifyIconA(DWORD, PNOTIFYICONDATAA);
@@ -126,6 +130,10 @@ LONG WINAPI VxFailable_RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, 
 #define TerminateProcess VxFailable_TerminateProcess
 #define CreateProcessA VxFailable_CreateProcessA
 #define GetFileAttributesA VxFailable_GetFileAttributesA
+#define LoadLibraryExA VxFailable_LoadLibraryExA
+#define GetSystemDirectoryA VxFailable_GetSystemDirectoryA
+#define GetProcAddress VxFailable_GetProcAddress
+#define EnumThreadWindows VxFailable_EnumThreadWindows
 #define ExitProcess VxFailable_ExitProcess
 #define Shell_NotifyIconA VxFailable_Shell_NotifyIconA
 #define RegOpenKeyExA VxFailable_RegOpenKeyExA
