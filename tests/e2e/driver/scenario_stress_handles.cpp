@@ -20,39 +20,6 @@ namespace {
 
 using expected::TasksEntry;
 
-// Wine's GetProcessHandleCount and ProcessHandleCount answer 0 for every
-// process; the system-wide handle table (SystemHandleInformation) lists
-// each handle with its owner's pid.
-long HandleCount(DWORD pid) {
-  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-  static auto query = reinterpret_cast<Query>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return -1;
-  struct Entry {
-    ULONG ownerPid;
-    BYTE objectType, flags;
-    USHORT value;
-    PVOID object;
-    ULONG access;
-  };
-  std::vector<char> buffer(1 << 20);
-  for (int tries = 0; tries < 8; ++tries) {
-    ULONG needed = 0;
-    LONG status = query(16 /* SystemHandleInformation */, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
-    if (status == static_cast<LONG>(0xC0000004)) {  // STATUS_INFO_LENGTH_MISMATCH
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    if (status != 0) return -1;
-    ULONG count = *reinterpret_cast<ULONG*>(buffer.data());
-    auto* entries = reinterpret_cast<Entry*>(buffer.data() + sizeof(ULONG));
-    long mine = 0;
-    for (ULONG i = 0; i < count; ++i)
-      if (entries[i].ownerPid == pid) ++mine;
-    return mine;
-  }
-  return -1;
-}
 
 // Spawns targets with one titled window each, all at once (Wine starts
 // processes slowly, in parallel far faster), and waits for their windows.
@@ -106,7 +73,7 @@ int TerminateSpawned(const Vantorix& app, const Target& target, int first, int c
 RebuildBy Alternate(int i) { return i % 2 == 1 ? RebuildBy::Paint : RebuildBy::F5; }
 
 E2E_SCENARIO(StressHandles, "stress.handles") {
-  Require("the system handle table can be read", HandleCount(GetCurrentProcessId()) > 0);
+  Require("the system handle table can be read", KernelHandleCount(GetCurrentProcessId()) > 0);
   Target target = Target::Launch("open Handles A;open Handles B");
   Vantorix app = Vantorix::Launch();
   Require("target rows appear", app.WaitRow("Handles A", 5000));
@@ -116,7 +83,7 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   // load what the program keeps for its whole run.
   for (int i = 0; i < 20; ++i) ConfirmedRebuild(app, Alternate(i));
   TerminateSpawned(app, target, 0, 1);
-  long before = HandleCount(app.Pid());
+  long before = KernelHandleCount(app.Pid());
 
   int rebuilds = 0;
   DWORD t0 = GetTickCount();
@@ -171,8 +138,8 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   CheckEq("100 terminates of spawned targets", terminated, 100);
 
   // The last command's handles close as its calls return.
-  WaitSteady([&] { return std::to_string(HandleCount(app.Pid())); }, 300, 5000);
-  long after = HandleCount(app.Pid());
+  WaitSteady([&] { return std::to_string(KernelHandleCount(app.Pid())); }, 300, 5000);
+  long after = KernelHandleCount(app.Pid());
   Note("Vantorix handles (SystemHandleInformation, owner pid): before " + std::to_string(before) +
        ", after " + std::to_string(after));
   Check("handle count stays flat (within 5)", before > 0 && after >= 0 && after - before <= 5,

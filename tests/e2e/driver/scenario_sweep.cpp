@@ -45,37 +45,6 @@ namespace {
 
 constexpr char kSweepTask[] = "Sweep Task";
 
-// The handles a process holds, from the system-wide handle table (Wine's
-// GetProcessHandleCount answers 0); -1 when the table cannot be read.
-long KernelHandles(DWORD pid) {
-  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-  auto query = reinterpret_cast<Query>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return -1;
-  struct Entry {
-    ULONG pid;
-    UCHAR type, flags;
-    USHORT handle;
-    PVOID object;
-    ULONG access;
-  };
-  std::vector<char> buffer(1 << 20);
-  for (int tries = 0; tries < 6; ++tries) {
-    ULONG needed = 0;
-    LONG status = query(16 /* SystemHandleInformation */, buffer.data(),
-                        static_cast<ULONG>(buffer.size()), &needed);
-    if (status == 0) {
-      ULONG count = *reinterpret_cast<ULONG*>(buffer.data());
-      auto* e = reinterpret_cast<Entry*>(buffer.data() + sizeof(ULONG_PTR));
-      long n = 0;
-      for (ULONG i = 0; i < count; ++i) n += e[i].pid == pid ? 1 : 0;
-      return n;
-    }
-    buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
-  }
-  return -1;
-}
-
 std::string Env(const char* name) {
   char value[2048];
   DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
@@ -263,6 +232,19 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     if (exitAsked) CheckEq("exit: File > Exit ends with code 0", *code, 0u);
   };
 
+  // A start that showed nothing to work with: ended, with a failing code;
+  // still running, it is ended here.
+  auto endFailedStart = [&] {
+    if (p.Running()) {
+      p.Kill();
+      return;
+    }
+    const std::optional<DWORD> code = p.ExitCode();
+    Check("exit: a start that failed ends with a code other than 0", code && *code != 0,
+          "exit code " + Hex(code.value_or(0)));
+    finish(false);
+  };
+
   Note("t=" + std::to_string(GetTickCount() - t0) + " ms: start-up: the splash closes by");
   // ---- start-up: the splash closes by itself (its timer), the main window comes.
   s.BeginStep();
@@ -275,13 +257,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     std::optional<DWORD> code = p.ExitCode();
     Check("told: a start that shows no window says why", s.Told() && !s.Boxes().empty(),
           p.Running() ? "running, nothing shown" : "ended, code " + Hex(code.value_or(0)));
-    if (!p.Running()) {
-      Check("exit: a start that failed ends with a code other than 0", code && *code != 0,
-            "exit code " + Hex(code.value_or(0)));
-      finish(false);
-    } else {
-      p.Kill();
-    }
+    endFailedStart();
     return;
   }
   // The first window of the program (the splash, unless it could not be
@@ -312,14 +288,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     s.Settle(1000);
     Check("told: a start that shows no main window says why", !s.Boxes().empty(),
           p.Running() ? "running" : "ended");
-    if (!p.Running()) {
-      std::optional<DWORD> code = p.ExitCode();
-      Check("exit: a start that failed ends with a code other than 0", code && *code != 0,
-            "exit code " + Hex(code.value_or(0)));
-      finish(false);
-    } else {
-      p.Kill();
-    }
+    endFailedStart();
     return;
   }
   HWND list = ChildrenOf(main, "ListBox").front();
@@ -329,7 +298,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
     Check("drawn: no control of the main window drawn 0x0", zero.empty(), zero);
   }
   s.Settle(300);
-  const long handlesBefore = KernelHandles(pid);
+  const long handlesBefore = KernelHandleCount(pid);
 
   Note("t=" + std::to_string(GetTickCount() - t0) + " ms: F5 and a paint: the list is (r");
   // ---- F5 and a paint: the list is (re)built, or the program says why not.
@@ -520,7 +489,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   Note("t=" + std::to_string(GetTickCount() - t0) + " ms: nothing left behind, then File");
   // ---- nothing left behind, then File > Exit.
   s.Settle(300);
-  const long handlesAfter = KernelHandles(pid);
+  const long handlesAfter = KernelHandleCount(pid);
   Note("kernel handles: " + std::to_string(handlesBefore) + " after start, " + std::to_string(handlesAfter) +
        " after the session");
   if (handlesBefore > 0 && handlesAfter > 0)

@@ -480,4 +480,38 @@ std::string WinPath(const std::string& unixPath) {
   return p;
 }
 
+// Wine's GetProcessHandleCount and ProcessHandleCount answer 0 for every
+// process; the system-wide handle table (SystemHandleInformation) lists
+// each handle with its owner's pid.
+long KernelHandleCount(DWORD pid) {
+  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+  static auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  struct Entry {
+    ULONG ownerPid;
+    BYTE objectType, flags;
+    USHORT value;
+    PVOID object;
+    ULONG access;
+  };
+  std::vector<char> buffer(1 << 20);
+  for (int tries = 0; tries < 8; ++tries) {
+    ULONG needed = 0;
+    LONG status = query(16 /* SystemHandleInformation */, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if (status == static_cast<LONG>(0xC0000004)) {  // STATUS_INFO_LENGTH_MISMATCH
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (status != 0) return -1;
+    ULONG count = *reinterpret_cast<ULONG*>(buffer.data());
+    auto* entries = reinterpret_cast<Entry*>(buffer.data() + sizeof(ULONG));
+    long mine = 0;
+    for (ULONG i = 0; i < count; ++i)
+      if (entries[i].ownerPid == pid) ++mine;
+    return mine;
+  }
+  return -1;
+}
+
 }  // namespace e2e

@@ -53,6 +53,11 @@ class Process {
   DWORD pid_ = 0;
 };
 
+// The kernel handles a process holds, counted in the system-wide handle
+// table (Wine 8's GetProcessHandleCount answers 0); -1 when the table
+// cannot be read.
+long KernelHandleCount(DWORD pid);
+
 // What the system itself reports about a process (ToolHelp, GetPriorityClass).
 struct ProcessFacts {
   bool inSnapshot = false;
