@@ -57,6 +57,13 @@ class Layer {
     if (Env("VX_FAULT_FUNC", value, sizeof value)) func_ = value;
     if (Env("VX_FAULT_NTH", value, sizeof value)) nth_ = std::strtol(value, nullptr, 10);
     std::atexit([] { Get().Report("exit"); });
+    // The system opens the debug-output channel at a process's first
+    // OutputDebugString and keeps its handles (seven under Wine) for the
+    // process's life. The program writes one only when it carries on past
+    // a failure (a trace), so it is opened here, before the session counts
+    // its handles, and a run whose failure leaves a trace is not taken for
+    // one that leaks them.
+    OutputDebugStringA("Vantorix faults build: the debug output is open\n");
   }
 
   static Layer& Get() {
