@@ -38,7 +38,7 @@ std::vector<std::string> SpawnVictims(const Target& target, int first, int count
 
 // Terminate on the row with this title, answered Yes and then OK.
 bool TerminateRow(const Vantorix& app, const std::string& title) {
-  if (!SetSelection(app, app.RowOf(title))) return false;
+  if (!SelectForCommand(app, app.RowOf(title))) return false;
   if (!app.ChooseTask(TasksEntry::Terminate)) return false;
   auto question = WaitMessageBox(app.Pid(), 3000);
   if (!question || !AnswerMessageBox(question->hwnd, IDYES, 3000)) return false;
@@ -105,22 +105,22 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   const int priorities = static_cast<int>(std::size(expected::kPriorities));
   for (int i = 0, idle = 0; i < 100; ++i) {
     const int doneBefore = switched + minimized + restored + prioritised + refreshed;
-    if (SetSelection(app, rowA()) && app.ChooseTask(TasksEntry::Switch) &&
+    if (SelectForCommand(app, rowA()) && app.ChooseTask(TasksEntry::Switch) &&
         soon([&] { return GetForegroundWindow() == windowA || TopLevelZOrder().front() == windowA; }, 2000))
       ++switched;
-    SetSelection(app, rowA());
+    SelectForCommand(app, rowA());
     if (app.ChooseTask(TasksEntry::Minimize) && soon([&] { return IsIconic(windowA) != FALSE; }, 2000))
       ++minimized;
-    SetSelection(app, rowA());
+    SelectForCommand(app, rowA());
     if (app.ChooseTask(TasksEntry::Restore) && soon([&] { return IsIconic(windowA) == FALSE; }, 2000))
       ++restored;
     // The priority command ends with a rebuild, which clears the selection.
     const expected::PriorityEntry& p = expected::kPriorities[i % priorities];
-    if (SetSelection(app, rowA()) && app.ChoosePriority(i % priorities) &&
+    if (SelectForCommand(app, rowA()) && app.ChoosePriority(i % priorities) &&
         soon([&] { return ListCurSel(app.List()) == -1 && FactsOf(target.Pid()).priorityClass == p.priorityClass; },
              3000))
       ++prioritised;
-    if (SetSelection(app, 0) && app.ChooseTask(TasksEntry::Refresh) &&
+    if (SelectForCommand(app, 0) && app.ChooseTask(TasksEntry::Refresh) &&
         soon([&] { return ListCurSel(app.List()) == -1; }, 3000))
       ++refreshed;
     idle = switched + minimized + restored + prioritised + refreshed > doneBefore ? 0 : idle + 1;

@@ -63,7 +63,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
 
   {  // The terminate question, answered Yes after a rebuild during it.
     const std::string what = "terminate question";
-    Require(what + ": row selected", SetSelection(app, app.RowOf("Reentry A")));
+    Require(what + ": row selected", SelectForCommand(app, app.RowOf("Reentry A")));
     Require(what + ": Tasks > Terminate Task chosen", app.ChooseTask(TasksEntry::Terminate));
     auto box = WaitMessageBox(app.Pid(), 3000);
     Require(what + ": shows", box.has_value());
@@ -86,7 +86,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     Victim v{static_cast<DWORD>(target.Command("spawn open " + title)), title};
     Require(title + " spawned", v.pid > 0 && WaitTopLevel(v.pid, "", title, true, 5000));
     Require(title + " listed", ConfirmedRebuild(app, RebuildBy::F5) && app.RowOf(title) >= 0);
-    Require(title + ": row selected", SetSelection(app, app.RowOf(title)));
+    Require(title + ": row selected", SelectForCommand(app, app.RowOf(title)));
     return v;
   };
   auto resultBox = [&](const std::string& text) {

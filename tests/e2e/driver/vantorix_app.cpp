@@ -226,8 +226,20 @@ HWND Vantorix::OpenAbout() const {
 
 bool Vantorix::ClickRow(int index) const { return ClickAt(ListRowPoint(list_, index), 1); }
 
+bool Vantorix::WaitPainted(DWORD timeoutMs) const {
+  return WaitFor([&] { return !PaintDue(); }, timeoutMs, 1);
+}
+
 bool Vantorix::SelectByClick(int index) const {
-  return ClickRow(index) && WaitFor([&] { return ListCurSel(list_) == index; }, 3000);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    WaitPainted();
+    if (!ClickRow(index) || !WaitFor([&] { return ListCurSel(list_) == index; }, 3000)) return false;
+    // Held a moment: a paint made due just before the click is handled
+    // right after it.
+    WaitFor([] { return false; }, 30);
+    if (!PaintDue() && ListCurSel(list_) == index) return true;
+  }
+  return ListCurSel(list_) == index;
 }
 
 int Vantorix::SelectRow(const std::string& title) const {
