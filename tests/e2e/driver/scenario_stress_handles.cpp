@@ -127,14 +127,15 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
     GiveUpWhenStuck(idle, 3, "the window, priority and refresh commands");
   }
   DWORD t2 = GetTickCount();
-  int terminated = TerminateSpawned(app, target, 1, 100);
-  Note("500 window, priority and refresh commands took " + std::to_string(t2 - t1) +
-       " ms, 100 terminates " + std::to_string(GetTickCount() - t2) + " ms");
+  // Counted before the terminates, which may give up the scenario.
   CheckEq("100 switches", switched, 100);
   CheckEq("100 minimizes", minimized, 100);
   CheckEq("100 restores", restored, 100);
   CheckEq("100 priority changes (25 of each class)", prioritised, 100);
   CheckEq("100 refreshes", refreshed, 100);
+  int terminated = TerminateSpawned(app, target, 1, 100);
+  Note("500 window, priority and refresh commands took " + std::to_string(t2 - t1) +
+       " ms, 100 terminates " + std::to_string(GetTickCount() - t2) + " ms");
   CheckEq("100 terminates of spawned targets", terminated, 100);
 
   // The last command's handles close as its calls return.
