@@ -327,11 +327,15 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   // the list, which leaves no row selected, and so does every paint (a menu
   // that closes may leave the window one, as Wine 10 does): the row is
   // clicked before each, once no paint is due, and again when a paint that
-  // was due meanwhile took the selection away.
+  // was due meanwhile took the selection away, or came just after the click
+  // (what made it due was not seen yet).
   auto paintDue = [&] { return GetUpdateRect(main, nullptr, FALSE) != FALSE; };
   auto select = [&] {
     if (row < 0) return;
     for (int attempt = 0; attempt < 3; ++attempt) {
+      // A second click within the double-click time would be a double
+      // click, which restores the task.
+      if (attempt > 0) s.Settle(GetDoubleClickTime() + 100);
       s.Until([&] { return !paintDue(); }, 1000);
       int at = -1;
       auto titles = ListTexts(list);
@@ -340,7 +344,7 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
       if (at < 0) return;
       row = at;
       ClickAt(ListRowPoint(list, row), 1);
-      if (!s.Until([&] { return ListCurSel(list) == row; }, 1000)) return;
+      if (!s.Until([&] { return ListCurSel(list) == row; }, 1000)) continue;
       s.Settle(30);
       if (!paintDue() && ListCurSel(list) == row) return;
     }

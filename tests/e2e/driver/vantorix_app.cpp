@@ -232,8 +232,13 @@ bool Vantorix::WaitPainted(DWORD timeoutMs) const {
 
 bool Vantorix::SelectByClick(int index) const {
   for (int attempt = 0; attempt < 3; ++attempt) {
+    // A second click within the double-click time would be a double click,
+    // which restores the row's task.
+    if (attempt > 0) WaitFor([] { return false; }, GetDoubleClickTime() + 100);
     WaitPainted();
-    if (!ClickRow(index) || !WaitFor([&] { return ListCurSel(list_) == index; }, 3000)) return false;
+    if (!ClickRow(index)) return false;
+    // A paint made due just after the click takes the selection at once.
+    if (!WaitFor([&] { return ListCurSel(list_) == index; }, 1000)) continue;
     // Held a moment: a paint made due just before the click is handled
     // right after it.
     WaitFor([] { return false; }, 30);
