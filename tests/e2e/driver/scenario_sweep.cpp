@@ -327,8 +327,9 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   // the list, which leaves no row selected, and so does every paint (a menu
   // that closes may leave the window one, as Wine 10 does): the row is
   // clicked before each, once no paint is due, and again when a paint that
-  // was due meanwhile took the selection away, or came just after the click
-  // (what made it due was not seen yet).
+  // was due meanwhile took the selection away, or when the click left no row
+  // selected (under Wine 10 the first click after the task was minimized
+  // did).
   auto paintDue = [&] { return GetUpdateRect(main, nullptr, FALSE) != FALSE; };
   auto select = [&] {
     if (row < 0) return;

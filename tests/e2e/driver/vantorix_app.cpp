@@ -237,7 +237,8 @@ bool Vantorix::SelectByClick(int index) const {
     if (attempt > 0) WaitFor([] { return false; }, GetDoubleClickTime() + 100);
     WaitPainted();
     if (!ClickRow(index)) return false;
-    // A paint made due just after the click takes the selection at once.
+    // Under Wine 10 the first click after another window was minimized
+    // left no row selected.
     if (!WaitFor([&] { return ListCurSel(list_) == index; }, 1000)) continue;
     // Held a moment: a paint made due just before the click is handled
     // right after it.

@@ -102,8 +102,8 @@ class Vantorix {
   bool ClickRow(int index) const;
   // ClickRow, then a wait for the row to be the selection. The click comes
   // once the paints due have come, and is given again (up to three times,
-  // past the double-click time) when a paint that was due meanwhile, or
-  // came just after the click, took the selection away.
+  // past the double-click time) when a paint that was due meanwhile took
+  // the selection away or the click left no row selected.
   bool SelectByClick(int index) const;
   // The row with this title, selected by a click; aborts the scenario
   // when it is not listed within 5 s or the click does not select it.
