@@ -283,7 +283,7 @@ bool PlaceProbe(const std::string& winPath) {
 // ---------------------------------------------------------------- the shell's tray
 
 std::vector<HWND> TrayIconWindows() {
-  // Wine 8 and earlier: a "__winex11_standalone_tray" window of the X
+  // Wine 8: a "__winex11_standalone_tray" window of the X
   // driver, every child of it an icon.
   if (HWND tray = FindWindowA("__winex11_standalone_tray", nullptr)) return ChildrenOf(tray, "");
   // Wine 10: explorer's own "Shell_TrayWnd" (not a FakeTray of this
