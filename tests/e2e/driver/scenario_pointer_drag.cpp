@@ -48,6 +48,15 @@ bool Above(HWND upper, HWND lower) {
   return false;
 }
 
+// The first top-level windows in z-order, for failure details.
+std::string ZOrder() {
+  std::string out;
+  int n = 0;
+  for (HWND w = GetTopWindow(nullptr); w && n < 8; w = GetWindow(w, GW_HWNDNEXT), ++n)
+    if (IsWindowVisible(w)) out += Describe(w) + " | ";
+  return out;
+}
+
 std::string At(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
 E2E_SCENARIO(DragIsOnlyADrag, "tray.drag_is_only_a_drag") {
@@ -74,7 +83,10 @@ E2E_SCENARIO(DragIsOnlyADrag, "tray.drag_is_only_a_drag") {
   Require("the other window clicked", ClickAt(start, 1));
   Require("the other window is in front", WaitFor([&] { return GetForegroundWindow() == front; }, 3000),
           Describe(GetForegroundWindow()));
-  Require("it lies above the main window", Above(front, main));
+  // Under Wine without a window manager a click activates a window without
+  // raising it; on Windows it raises it too. Either way the drag must not
+  // change which of the two lies above.
+  const bool frontAbove = Above(front, main);
 
   std::string drag = "xdotool mousemove " + At(start) + " mousedown 1";
   for (int y : {0, 1}) {
@@ -89,7 +101,8 @@ E2E_SCENARIO(DragIsOnlyADrag, "tray.drag_is_only_a_drag") {
   WaitFor([] { return false; }, 500);
   Check("the drag leaves the other window in front", GetForegroundWindow() == front,
         Describe(GetForegroundWindow()));
-  Check("the drag raises nothing: the other window lies above the main window", Above(front, main));
+  Check("the drag raises nothing: the z-order of the two is as it was", Above(front, main) == frontAbove,
+        ZOrder());
   ParkPointer();
   PostMessageA(main, WM_CLOSE, 0, 0);
   Check("closing the main window ends the program", app.Proc().WaitEnd(5000));
