@@ -1,7 +1,9 @@
-// A drag with the left button held is a pointer too: crossing the main
+// A drag with the left button held is a pointer too. Its movements carry
+// wParam 1 (MK_LBUTTON), the tray icon's identifier, so crossing the main
 // window's top row at x = 515 and 516 at 192 DPI (the numbers of a double
-// click and a right press on the tray icon, with wParam 1, the tray icon's
-// identifier, for the left button) brings nothing back and raises nothing.
+// click and a right press on the icon) looks like the icon's notification
+// in all but where the pointer is: it must bring nothing back and raise
+// nothing.
 #include <windows.h>
 
 #include <string>
@@ -71,37 +73,35 @@ E2E_SCENARIO(DragIsOnlyADrag, "tray.drag_is_only_a_drag") {
   GetClientRect(main, &client);
   Require("the client area is wider than 516 pixels", client.right > 516,
           std::to_string(client.right) + " px");
-  // The other program's window below the main window, where the user
-  // works in it; the drag starts there and runs up across the main
-  // window's top row, the left button held all the way.
+  // The other program's window beside the main window, clear of its top row.
   RECT mainRect{};
   GetWindowRect(main, &mainRect);
-  SetWindowPos(front, nullptr, mainRect.left, mainRect.bottom + 20, 600, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT frontRect{};
-  GetWindowRect(front, &frontRect);
-  const POINT start{(frontRect.left + frontRect.right) / 2, (frontRect.top + frontRect.bottom) / 2};
-  Require("the other window clicked", ClickAt(start, 1));
-  Require("the other window is in front", WaitFor([&] { return GetForegroundWindow() == front; }, 3000),
-          Describe(GetForegroundWindow()));
-  // Under Wine without a window manager a click activates a window without
-  // raising it; on Windows it raises it too. Either way the drag must not
-  // change which of the two lies above.
-  const bool frontAbove = Above(front, main);
+  SetWindowPos(front, nullptr, mainRect.left, mainRect.bottom + 20, 400, 200, SWP_NOZORDER | SWP_NOACTIVATE);
 
-  std::string drag = "xdotool mousemove " + At(start) + " mousedown 1";
+  // The left button pressed on the main window's top row, clear of the
+  // numbers; while it is held the other program's window comes in front
+  // (as a window that pops up does), then the pointer runs across x 510 to
+  // 520 and the button is let go there.
+  POINT press{300, 0};
+  ClientToScreen(main, &press);
+  Require("the button pressed on the main window's top row",
+          RunUnix("xdotool mousemove " + At(press) + " mousedown 1", 5000) == 0);
+  SetWindowPos(front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const bool inFront = WaitFor([&] { return Above(front, main); }, 2000);
+  std::string drag = "xdotool";
   for (int y : {0, 1}) {
     for (int x = 510; x <= 520; ++x) {
       POINT at{x, y};
       ClientToScreen(main, &at);
-      drag += " sleep 0.02 mousemove " + At(at);
+      drag += " mousemove " + At(at) + " sleep 0.02";
     }
   }
-  drag += " sleep 0.02 mousemove " + At(start) + " mouseup 1";
-  Require("the drag made", RunUnix(drag, 20000) == 0);
+  drag += " mouseup 1";
+  const bool dragged = RunUnix(drag, 20000) == 0;
+  Require("the other window came in front while the button was held", inFront, ZOrder());
+  Require("the drag made", dragged);
   WaitFor([] { return false; }, 500);
-  Check("the drag leaves the other window in front", GetForegroundWindow() == front,
-        Describe(GetForegroundWindow()));
-  Check("the drag raises nothing: the z-order of the two is as it was", Above(front, main) == frontAbove,
+  Check("the drag raises nothing: the other window still lies above the main window", Above(front, main),
         ZOrder());
   ParkPointer();
   PostMessageA(main, WM_CLOSE, 0, 0);
