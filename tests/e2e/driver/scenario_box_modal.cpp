@@ -45,6 +45,12 @@ E2E_SCENARIO(BoxDisablesEveryWindow, "modal.box_disables_every_window") {
   Require("the tray icon brings the main window back beside About",
           WaitFor([&] { return IsWindowVisible(main) && IsWindowVisible(about); }, 3000));
 
+  // About moved aside, as a user drags it, so that the main window's list
+  // can be clicked beside it.
+  RECT mainRect{};
+  GetWindowRect(main, &mainRect);
+  SetWindowPos(about, nullptr, mainRect.right + 10, mainRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
   HWND sysInfo = ChildWithText(about, expected::kAboutSysInfo.text);
   Require("About's System Info button found", sysInfo != nullptr);
   Require("About brought to the front", BringToFront(about));
@@ -58,7 +64,13 @@ E2E_SCENARIO(BoxDisablesEveryWindow, "modal.box_disables_every_window") {
   const int row = app.RowOf("E2E Modal Row");
   const int selected = ListCurSel(app.List());
   const POINT at = ListRowPoint(app.List(), row);
+  // (WindowFromPoint answers the main window itself while it is disabled.)
+  HWND under = WindowFromPoint(at);
+  Require("the row can be clicked: nothing covers it", under && GetAncestor(under, GA_ROOT) == main,
+          Describe(under) + "; the box " + Describe(box->hwnd) + "; About " + Describe(about));
   Require("a click on the main window's row", ClickAt(at, 1));
+  // Del is the Terminate entry's shortcut: were the window enabled, the
+  // click would have given it the keyboard and the row.
   Require("Del typed there", TypeKeysWithXFocus(main, at, "Delete"));
   WaitFor([] { return false; }, 1000);
   CheckEq("the click selects nothing", ListCurSel(app.List()), selected);
