@@ -98,6 +98,7 @@ E2E_SCENARIO(DragIsOnlyADrag, "tray.drag_is_only_a_drag") {
   }
   drag += " mouseup 1";
   const bool dragged = RunUnix(drag, 20000) == 0;
+  if (!dragged) RunUnix("xdotool mouseup 1", 5000);  // never leave the button held for what comes next
   Require("the other window came in front while the button was held", inFront, ZOrder());
   Require("the drag made", dragged);
   WaitFor([] { return false; }, 500);
