@@ -293,8 +293,8 @@ class Runtime {
   // Milliseconds since some fixed moment; wraps around after 49.7 days.
   virtual uint32_t TickCount() const = 0;
   // On: the pointer is the wait cursor while it lies over one of the
-  // program's windows (asked again and again while the program is busy, so
-  // a pointer that moves onto a window meanwhile changes too). Off: the
+  // program's windows (asked again now and then while the program is busy,
+  // so a pointer that moves onto a window meanwhile changes too). Off: the
   // pointer is again what the window under it shows.
   virtual void ShowWaitCursor(bool on) = 0;
   // Runs the event loop until End.

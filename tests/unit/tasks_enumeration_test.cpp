@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/busy_pointer.h"
 #include "platform/text_forms.h"
 #include "tests/fakes/fault_plan.h"
 #include "tests/fakes/faulty_windows.h"
@@ -107,6 +108,12 @@ TEST_F(TasksTest, WaitCursorOnlyForARebuildThatTakesTime) {
       EXPECT_TRUE(calls.front());
       EXPECT_EQ(std::count(calls.begin(), calls.end(), false), 1) << "put back once, at the end";
       EXPECT_FALSE(calls.back());
+      // Asked again now and then, not at every row: each ask costs several
+      // calls to the window system.
+      const auto asks = std::count(calls.begin(), calls.end(), true);
+      const uint32_t lasted = clocked.clockMs;
+      EXPECT_GE(asks, 2) << "asked again while the rebuild goes on";
+      EXPECT_LE(asks, 1 + lasted / platform::BusyPointer::kAskAgainMs) << "over " << lasted << " ms";
     }
     EXPECT_FALSE(clocked.WaitCursorShown());
     EXPECT_FALSE(shownDuringMessage) << "the message about the snapshot comes after the wait";

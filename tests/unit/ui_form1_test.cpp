@@ -350,6 +350,24 @@ TEST_F(Form1Test, TrayRestoreWhoseRaiseFailsStillShowsTheWindow) {
   EXPECT_TRUE(main().IsVisible());
 }
 
+// The raise fails and the run time cannot show the window either: the
+// restore gives up quietly (the icon stays for another try) and leaves a
+// note saying why the window did not come back.
+TEST_F(Form1Test, TrayRestoreThatCannotShowTheWindowLeavesATrace) {
+  MakeAndShow();
+  main().Hide();  // in the tray
+  windows.setWindowPosFails = true;
+  runtime.onVisibilityChanged = [](FakeForm& form, bool visible) {
+    if (visible && form.Name() == "Form1") throw platform::RuntimeError("the window cannot be shown");
+  };
+  EXPECT_NO_THROW(main().TrayNotify(1, 515));
+  runtime.onVisibilityChanged = nullptr;
+  ASSERT_EQ(runtime.Traces().size(), 1u);
+  EXPECT_NE(runtime.Traces()[0].find("the window cannot be shown"), std::string::npos)
+      << runtime.Traces()[0];
+  EXPECT_TRUE(windows.TrayHasIcon(mainHwnd(), 1));
+}
+
 // A re-created taskbar has lost the icon: the main window adds it again.
 TEST_F(Form1Test, TaskbarCreatedAddsTheIconAgain) {
   MakeAndShow();
