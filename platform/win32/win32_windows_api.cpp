@@ -58,6 +58,16 @@ const Dwmapi& FindDwmapi() {
   return dwmapi;
 }
 
+// IsHungAppWindow is documented as "not intended for general use" and may
+// go from a later Windows: found at run time in user32, which every GUI
+// program has loaded, so its absence never stops the program from loading.
+using IsHungAppWindowFn = BOOL(WINAPI*)(HWND);
+IsHungAppWindowFn FindIsHungAppWindow() {
+  static const IsHungAppWindowFn found =
+      FindFunction<IsHungAppWindowFn>(::GetModuleHandleA("user32.dll"), "IsHungAppWindow");
+  return found;
+}
+
 BOOL First(HANDLE snapshot, LPPROCESSENTRY32 entry) { return ::Process32First(snapshot, entry); }
 BOOL Next(HANDLE snapshot, LPPROCESSENTRY32 entry) { return ::Process32Next(snapshot, entry); }
 
@@ -117,6 +127,19 @@ int32_t Win32WindowsApi::CloseWindow(int32_t hwnd) {
   return ::CloseWindow(ToHandle<HWND>(hwnd));
 }
 
+int32_t Win32WindowsApi::ShowWindowAsync(int32_t hwnd, int32_t cmdShow) {
+  return ::ShowWindowAsync(ToHandle<HWND>(hwnd), cmdShow);
+}
+
+int32_t Win32WindowsApi::SetForegroundWindow(int32_t hwnd) {
+  return ::SetForegroundWindow(ToHandle<HWND>(hwnd));
+}
+
+int32_t Win32WindowsApi::IsHungAppWindow(int32_t hwnd) {
+  const IsHungAppWindowFn isHung = FindIsHungAppWindow();
+  return isHung && isHung(ToHandle<HWND>(hwnd)) ? 1 : 0;
+}
+
 int32_t Win32WindowsApi::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
   const Dwmapi& dwmapi = FindDwmapi();
   if (!dwmapi.module) return kHresultModNotFound;
@@ -147,6 +170,10 @@ int32_t Win32WindowsApi::TerminateProcess(int32_t process, int32_t exitCode) {
 
 int32_t Win32WindowsApi::GetCurrentProcessId() {
   return static_cast<int32_t>(::GetCurrentProcessId());
+}
+
+int32_t Win32WindowsApi::GetCurrentThreadId() {
+  return static_cast<int32_t>(::GetCurrentThreadId());
 }
 
 int32_t Win32WindowsApi::Shell_NotifyIconA(int32_t message, const NotifyIconData& data) {
