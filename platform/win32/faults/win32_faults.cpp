@@ -422,6 +422,15 @@ UINT WINAPI VxFailable_RegisterWindowMessageA(LPCSTR name) {
   return RegisterWindowMessageA(name);
 }
 
+// A window that is gone: nothing was posted.
+BOOL WINAPI VxFailable_ShowWindowAsync(HWND w, int show) {
+  if (VX_FAIL("ShowWindowAsync", std::to_string(show))) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return ShowWindowAsync(w, show);
+}
+
 // ---------------------------------------------------------------- comctl32
 
 BOOL WINAPI VxFailable_SetWindowSubclass(HWND w, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {

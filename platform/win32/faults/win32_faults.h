@@ -50,6 +50,7 @@ int WINAPI VxFailable_GetWindowTextA(HWND, LPSTR, int);
 DWORD WINAPI VxFailable_GetWindowThreadProcessId(HWND, LPDWORD);
 HWND WINAPI VxFailable_GetWindow(HWND, UINT);
 UINT WINAPI VxFailable_RegisterWindowMessageA(LPCSTR);
+BOOL WINAPI VxFailable_ShowWindowAsync(HWND, int);
 // comctl32
 BOOL WINAPI VxFailable_SetWindowSubclass(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
 BOOL WINAPI VxFailable_InitCommonControlsEx(const INITCOMMONCONTROLSEX*);
@@ -112,6 +113,7 @@ LONG WINAPI VxFailable_RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, 
 #define GetWindowThreadProcessId VxFailable_GetWindowThreadProcessId
 #define GetWindow VxFailable_GetWindow
 #define RegisterWindowMessageA VxFailable_RegisterWindowMessageA
+#define ShowWindowAsync VxFailable_ShowWindowAsync
 #define SetWindowSubclass VxFailable_SetWindowSubclass
 #define InitCommonControlsEx VxFailable_InitCommonControlsEx
 #define CreateFontA VxFailable_CreateFontA
