@@ -17,6 +17,7 @@
 #include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
+#include "tests/e2e/driver/user_view.h"
 #include "tests/e2e/driver/vantorix_app.h"
 #include "tests/e2e/driver/win.h"
 #include "tests/e2e/target/target_protocol.h"
@@ -231,6 +232,60 @@ E2E_SCENARIO(HungTerminate, "hung.terminate") {
           Join(app.Titles()));
   }
   app.ExitByMenu(5000);
+}
+
+// A shell whose tray window (the driver's stand-in, found before the real
+// one) belongs to a thread that reads no messages until this goes.
+class StuckShell {
+ public:
+  StuckShell() {
+    go_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    made_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (go_ && made_) thread_ = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+    if (thread_) WaitForSingleObject(made_, 5000);
+  }
+  StuckShell(const StuckShell&) = delete;
+  StuckShell& operator=(const StuckShell&) = delete;
+  ~StuckShell() {
+    if (go_) SetEvent(go_);
+    if (thread_) WaitForSingleObject(thread_, 5000);
+    for (HANDLE h : {thread_, made_, go_})
+      if (h) CloseHandle(h);
+  }
+  bool InFront() const { return inFront_; }
+
+ private:
+  static DWORD WINAPI Run(LPVOID param) {
+    auto* self = static_cast<StuckShell*>(param);
+    FakeTray tray(TRUE);
+    self->inFront_ = bool(tray) && tray.InFront();
+    SetEvent(self->made_);
+    WaitForSingleObject(self->go_, INFINITE);
+    return 0;
+  }
+  HANDLE go_ = nullptr, made_ = nullptr, thread_ = nullptr;
+  bool inFront_ = false;
+};
+
+// The tray calls go to the shell, which may stop responding too: Vantorix
+// starts, responds and ends all the same, each tray call given up after a
+// few seconds, and the icon that was never confirmed does not count as
+// there, so minimizing leaves the window where the user can see it.
+E2E_SCENARIO(HungShell, "hung.shell") {
+  StuckShell shell;
+  Require("the stand-in tray is found before the shell's own", shell.InFront());
+  const DWORD started = GetTickCount();
+  Vantorix app = Vantorix::Launch();
+  Note("the main window showed " + std::to_string(GetTickCount() - started) + " ms after the start");
+  HWND main = app.Main();
+  Check("Vantorix handles a posted message within 1 s", PostedRoundTrip(app.Box("txtPid"), 1000));
+  PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Check("minimizing minimizes", WaitFor([&] { return IsIconic(main) != FALSE; }, 3000));
+  WaitFor([&] { return !IsWindowVisible(main); }, 700);
+  Check("minimizing does not hide the window behind an icon that is not there", IsWindowVisible(main) != FALSE);
+  PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Require("the window is restored", WaitFor([&] { return IsWindowVisible(main) && !IsIconic(main); }, 3000));
+  Check("File > Exit ends Vantorix, the icon's removal given up", app.ExitByMenu(10000));
 }
 
 }  // namespace
