@@ -422,15 +422,6 @@ UINT WINAPI VxFailable_RegisterWindowMessageA(LPCSTR name) {
   return RegisterWindowMessageA(name);
 }
 
-// A window that is gone: nothing was posted.
-BOOL WINAPI VxFailable_ShowWindowAsync(HWND w, int show) {
-  if (VX_FAIL("ShowWindowAsync", std::to_string(show))) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return ShowWindowAsync(w, show);
-}
-
 // ---------------------------------------------------------------- comctl32
 
 BOOL WINAPI VxFailable_SetWindowSubclass(HWND w, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
@@ -626,6 +617,16 @@ DWORD WINAPI VxFailable_GetFileAttributesA(LPCSTR path) {
     return INVALID_FILE_ATTRIBUTES;
   }
   return GetFileAttributesA(path);
+}
+
+// Out of memory for another thread (the tray call's).
+HANDLE WINAPI VxFailable_CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE start,
+                                      LPVOID param, DWORD flags, LPDWORD id) {
+  if (VX_FAIL("CreateThread", "")) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return CreateThread(security, stack, start, param, flags, id);
 }
 
 void WINAPI VxFailable_ExitProcess(UINT code) {

@@ -50,7 +50,6 @@ int WINAPI VxFailable_GetWindowTextA(HWND, LPSTR, int);
 DWORD WINAPI VxFailable_GetWindowThreadProcessId(HWND, LPDWORD);
 HWND WINAPI VxFailable_GetWindow(HWND, UINT);
 UINT WINAPI VxFailable_RegisterWindowMessageA(LPCSTR);
-BOOL WINAPI VxFailable_ShowWindowAsync(HWND, int);
 // comctl32
 BOOL WINAPI VxFailable_SetWindowSubclass(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
 BOOL WINAPI VxFailable_InitCommonControlsEx(const INITCOMMONCONTROLSEX*);
@@ -79,6 +78,8 @@ HMODULE WINAPI VxFailable_LoadLibraryExA(LPCSTR, HANDLE, DWORD);
 UINT WINAPI VxFailable_GetSystemDirectoryA(LPSTR, UINT);
 FARPROC WINAPI VxFailable_GetProcAddress(HMODULE, LPCSTR);
 [[noreturn]] void WINAPI VxFailable_ExitProcess(UINT);
+HANDLE WINAPI VxFailable_CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                      LPDWORD);
 // shell32
 BOOL WINAPI VxFailable_Shell_NotifyIconA(DWORD, PNOTIFYICONDATAA);
 // advapi32
@@ -113,7 +114,6 @@ LONG WINAPI VxFailable_RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, 
 #define GetWindowThreadProcessId VxFailable_GetWindowThreadProcessId
 #define GetWindow VxFailable_GetWindow
 #define RegisterWindowMessageA VxFailable_RegisterWindowMessageA
-#define ShowWindowAsync VxFailable_ShowWindowAsync
 #define SetWindowSubclass VxFailable_SetWindowSubclass
 #define InitCommonControlsEx VxFailable_InitCommonControlsEx
 #define CreateFontA VxFailable_CreateFontA
@@ -137,6 +137,7 @@ LONG WINAPI VxFailable_RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, 
 #define GetProcAddress VxFailable_GetProcAddress
 #define EnumThreadWindows VxFailable_EnumThreadWindows
 #define ExitProcess VxFailable_ExitProcess
+#define CreateThread VxFailable_CreateThread
 #define Shell_NotifyIconA VxFailable_Shell_NotifyIconA
 #define RegOpenKeyExA VxFailable_RegOpenKeyExA
 #define RegQueryValueExA VxFailable_RegQueryValueExA
