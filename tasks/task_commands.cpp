@@ -25,12 +25,36 @@ bool TaskCommands::SelectionGuard() {
   return false;
 }
 
+// A window of another thread is only asked: ShowWindow, SetWindowPos and
+// CloseWindow wait until that thread has carried the request out, which a
+// program that stopped reading its messages never does, and a task
+// manager is opened most often for such a program. Posted, the request
+// takes effect when the program responds again, and Vantorix stays free
+// to end it. Vantorix's own windows keep the direct calls: they are this
+// thread's, and the direct calls take effect before they return.
+bool TaskCommands::OfAnotherThread(int32_t hwnd) {
+  int32_t pid = 0;
+  // A window that is gone names no thread: it is asked, and nothing waits.
+  return api_.GetWindowThreadProcessId(hwnd, pid) != api_.GetCurrentThreadId();
+}
+
 void TaskCommands::mnuSwitch_Click() {
   if (!SelectionGuard()) return;
   const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
-  if (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize)
-    api_.ShowWindow(hwnd, platform::kSwRestore);
-  api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags);
+  const bool minimized = (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize) != 0;
+  if (!OfAnotherThread(hwnd)) {
+    if (minimized) api_.ShowWindow(hwnd, platform::kSwRestore);
+    api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags);
+    return;
+  }
+  if (minimized) api_.ShowWindowAsync(hwnd, platform::kSwRestore);
+  api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags | platform::kSwpAsyncWindowPos);
+  // The posted raise is carried out by the window's own thread, which is
+  // not in the foreground and so may not take it: Vantorix, in front while
+  // the user gives the command, hands it over. A program the system
+  // already takes for one that does not respond would get the keyboard
+  // and read none of it; the keyboard stays here, where Del can end it.
+  if (!api_.IsHungAppWindow(hwnd)) api_.SetForegroundWindow(hwnd);
 }
 
 void TaskCommands::mnuRestore_Click() {
@@ -40,7 +64,13 @@ void TaskCommands::mnuRestore_Click() {
 
 void TaskCommands::mnuMinimize_Click() {
   if (!SelectionGuard()) return;
-  api_.CloseWindow(table_.Row(table_.SelectedRow()).hwnd);
+  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
+  // SW_MINIMIZE is what CloseWindow does: minimized, and the next window
+  // in the z-order activated.
+  if (OfAnotherThread(hwnd))
+    api_.ShowWindowAsync(hwnd, platform::kSwMinimize);
+  else
+    api_.CloseWindow(hwnd);
 }
 
 void TaskCommands::lstApp_DblClick() { mnuRestore_Click(); }

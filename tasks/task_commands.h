@@ -45,6 +45,8 @@ class TaskCommands {
  private:
   // False (after one beep) when no row of lstApp is selected.
   bool SelectionGuard();
+  // Whether the window is one that this thread did not make (or is gone).
+  bool OfAnotherThread(int32_t hwnd);
   void SetPriority(int32_t priorityClass);
   // Opens the process of the row with `access` (and, when `toRead`, the
   // least right that reads its priority class: platform::OpenProcessToRead)

@@ -21,6 +21,9 @@ class Win32WindowsApi : public WindowsApi {
   int32_t SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y, int32_t cx,
                        int32_t cy, int32_t flags) override;
   int32_t CloseWindow(int32_t hwnd) override;
+  int32_t ShowWindowAsync(int32_t hwnd, int32_t cmdShow) override;
+  int32_t SetForegroundWindow(int32_t hwnd) override;
+  int32_t IsHungAppWindow(int32_t hwnd) override;
   int32_t DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) override;
 
   int32_t OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) override;
@@ -28,6 +31,7 @@ class Win32WindowsApi : public WindowsApi {
   int32_t SetPriorityClass(int32_t process, int32_t priorityClass) override;
   int32_t TerminateProcess(int32_t process, int32_t exitCode) override;
   int32_t GetCurrentProcessId() override;
+  int32_t GetCurrentThreadId() override;
 
   int32_t Shell_NotifyIconA(int32_t message, const NotifyIconData& data) override;
 

@@ -307,22 +307,71 @@ int32_t FakeWindows::GetWindowThreadProcessId(int32_t hwnd, int32_t& processId) 
   return call.Returns({hwnd, processId}, w->threadId);
 }
 
-int32_t FakeWindows::ShowWindow(int32_t hwnd, int32_t cmdShow) {
-  Call call(*this, "ShowWindow");
+int32_t FakeWindows::CurrentThread() const {
+  return currentThreadId != 0 ? currentThreadId : 0x4000 + currentPid;
+}
+
+void FakeWindows::WaitOn(const char* function, const FakeWindow& w) {
+  if (Stuck(w)) waits_.push_back(std::string(function) + " " + HexText(w.hwnd));
+}
+
+void FakeWindows::Resume(int32_t hwnd) {
+  Window(hwnd).hung = false;
+  Window(hwnd).reportedHung = false;
+  std::vector<std::function<void()>> due = std::move(posted_[hwnd]);
+  posted_.erase(hwnd);
+  for (auto& request : due) {
+    if (Live(hwnd)) request();
+  }
+}
+
+void FakeWindows::ApplyShow(int32_t hwnd, int32_t cmdShow) {
   FakeWindow* w = Live(hwnd);
-  if (!w) return call.Returns({hwnd, cmdShow}, 0);
-  const int32_t wasVisible = (w->style & platform::kWsVisible) ? 1 : 0;
+  if (!w) return;
+  const bool wasVisible = (w->style & platform::kWsVisible) != 0;
   const bool wasMinimized = (w->style & platform::kWsMinimize) != 0;
   if (cmdShow == platform::kSwRestore) {
     w->style &= ~platform::kWsMinimize;
     w->style |= platform::kWsVisible;
+  } else if (cmdShow == platform::kSwMinimize) {
+    w->style |= platform::kWsMinimize | platform::kWsVisible;
   } else if (cmdShow == platform::kSwHide) {
     w->style &= ~platform::kWsVisible;
   }
   const bool visible = (w->style & platform::kWsVisible) != 0;
   const bool restored = wasMinimized && cmdShow == platform::kSwRestore;
+  if (onShowState && (visible != wasVisible || restored)) onShowState(hwnd, visible, restored);
+}
+
+void FakeWindows::ApplyPos(int32_t hwnd, int32_t insertAfter, int32_t flags) {
+  FakeWindow* w = Live(hwnd);
+  if (!w) return;
+  const bool wasVisible = (w->style & platform::kWsVisible) != 0;
+  if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
+  if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);
+  if (onShowState && !wasVisible && (w->style & platform::kWsVisible)) onShowState(hwnd, true, false);
+}
+
+int32_t FakeWindows::ShowWindow(int32_t hwnd, int32_t cmdShow) {
+  Call call(*this, "ShowWindow");
+  FakeWindow* w = Live(hwnd);
+  if (!w) return call.Returns({hwnd, cmdShow}, 0);
+  WaitOn("ShowWindow", *w);
+  const int32_t wasVisible = (w->style & platform::kWsVisible) ? 1 : 0;
   const int32_t result = call.Returns({hwnd, cmdShow}, wasVisible);
-  if (onShowState && (visible != (wasVisible != 0) || restored)) onShowState(hwnd, visible, restored);
+  ApplyShow(hwnd, cmdShow);
+  return result;
+}
+
+int32_t FakeWindows::ShowWindowAsync(int32_t hwnd, int32_t cmdShow) {
+  Call call(*this, "ShowWindowAsync");
+  FakeWindow* w = Live(hwnd);
+  if (!w) return call.Returns({hwnd, cmdShow}, 0);
+  const int32_t result = call.Returns({hwnd, cmdShow}, 1);
+  if (Stuck(*w))
+    posted_[hwnd].push_back([this, hwnd, cmdShow] { ApplyShow(hwnd, cmdShow); });
+  else
+    ApplyShow(hwnd, cmdShow);
   return result;
 }
 
@@ -331,11 +380,13 @@ int32_t FakeWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, 
   Call call(*this, "SetWindowPos");
   FakeWindow* w = Live(hwnd);
   if (!w || setWindowPosFails) return call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 0);
-  const bool wasVisible = (w->style & platform::kWsVisible) != 0;
-  if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
-  if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);
   const int32_t result = call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 1);
-  if (onShowState && !wasVisible && (w->style & platform::kWsVisible)) onShowState(hwnd, true, false);
+  if ((flags & platform::kSwpAsyncWindowPos) && Stuck(*w)) {
+    posted_[hwnd].push_back([this, hwnd, insertAfter, flags] { ApplyPos(hwnd, insertAfter, flags); });
+    return result;
+  }
+  if (!(flags & platform::kSwpAsyncWindowPos)) WaitOn("SetWindowPos", *w);
+  ApplyPos(hwnd, insertAfter, flags);
   return result;
 }
 
@@ -343,8 +394,22 @@ int32_t FakeWindows::CloseWindow(int32_t hwnd) {
   Call call(*this, "CloseWindow");
   FakeWindow* w = Live(hwnd);
   if (!w) return call.Returns({hwnd}, 0);
+  WaitOn("CloseWindow", *w);
   w->style |= platform::kWsMinimize;
   return call.Returns({hwnd}, 1);
+}
+
+int32_t FakeWindows::SetForegroundWindow(int32_t hwnd) {
+  Call call(*this, "SetForegroundWindow");
+  if (!Live(hwnd)) return call.Returns({hwnd}, 0);
+  foreground_ = hwnd;
+  return call.Returns({hwnd}, 1);
+}
+
+int32_t FakeWindows::IsHungAppWindow(int32_t hwnd) {
+  Call call(*this, "IsHungAppWindow");
+  FakeWindow* w = Live(hwnd);
+  return call.Returns({hwnd}, w && w->reportedHung ? 1 : 0);
 }
 
 int32_t FakeWindows::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
@@ -422,6 +487,11 @@ int32_t FakeWindows::TerminateProcess(int32_t process, int32_t exitCode) {
 int32_t FakeWindows::GetCurrentProcessId() {
   Call call(*this, "GetCurrentProcessId");
   return call.Returns({}, currentPid);
+}
+
+int32_t FakeWindows::GetCurrentThreadId() {
+  Call call(*this, "GetCurrentThreadId");
+  return call.Returns({}, CurrentThread());
 }
 
 // ---------------------------------------------------------------- tray

@@ -91,6 +91,24 @@ int32_t FaultyWindows::CloseWindow(int32_t hwnd) {
   return Forward([&] { return inner_.CloseWindow(hwnd); });
 }
 
+int32_t FaultyWindows::ShowWindowAsync(int32_t hwnd, int32_t cmdShow) {
+  if (plan_.Fail("ShowWindowAsync")) return 0;
+  return Forward([&] { return inner_.ShowWindowAsync(hwnd, cmdShow); });
+}
+
+// Refused: another program has the foreground, or it is locked.
+int32_t FaultyWindows::SetForegroundWindow(int32_t hwnd) {
+  if (plan_.Fail("SetForegroundWindow")) return 0;
+  return Forward([&] { return inner_.SetForegroundWindow(hwnd); });
+}
+
+// A failure looks like an answer: "it responds" (a system without the
+// function answers so too).
+int32_t FaultyWindows::IsHungAppWindow(int32_t hwnd) {
+  if (plan_.Fail("IsHungAppWindow")) return 0;
+  return Forward([&] { return inner_.IsHungAppWindow(hwnd); });
+}
+
 int32_t FaultyWindows::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
   // E_NOTIMPL, as Wine answers; the out value is left as garbage.
   if (plan_.Fail("DwmGetWindowAttribute")) {
@@ -122,6 +140,7 @@ int32_t FaultyWindows::TerminateProcess(int32_t process, int32_t exitCode) {
 
 // Cannot fail.
 int32_t FaultyWindows::GetCurrentProcessId() { return Forward([&] { return inner_.GetCurrentProcessId(); }); }
+int32_t FaultyWindows::GetCurrentThreadId() { return Forward([&] { return inner_.GetCurrentThreadId(); }); }
 
 int32_t FaultyWindows::Shell_NotifyIconA(int32_t message, const platform::NotifyIconData& data) {
   if (plan_.Fail("Shell_NotifyIconA")) return 0;

@@ -406,6 +406,13 @@ TEST(FaultSweep, CleanSessionDoesEverything) {
   // that call too; the cloaked window is never listed when nothing fails.
   EXPECT_GE(session.Win().CallCount("DwmGetWindowAttribute"), 10);
   EXPECT_FALSE(session.CloakedWasListed());
+  // The window commands on the target's row (another program's window)
+  // post their requests and hand the foreground over, so the sweep fails
+  // those calls too: Minimize Task, then Restore Task's restore.
+  EXPECT_EQ(session.Win().CallCount("ShowWindowAsync"), 2);
+  EXPECT_EQ(session.Win().CallCount("SetForegroundWindow"), 2) << "Switch and Restore";
+  EXPECT_EQ(session.Win().CallCount("IsHungAppWindow"), 2);
+  EXPECT_EQ(session.Win().CallCount("CloseWindow"), 0);
   EXPECT_EQ(session.Rt().Traces(), std::vector<std::string>{}) << "nothing failed, nothing traced";
   std::cout << "clean session: " << session.Calls() << " calls of the seams, "
             << session.Steps().size() << " steps\n";

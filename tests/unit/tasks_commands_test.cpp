@@ -87,6 +87,8 @@ TEST_F(CommandsTest, WithNoRowSelectedEveryCommandBeepsOnceAndDoesNothingElse) {
   }
 }
 
+// Another program's window is asked, never waited on: posted restore and
+// raise, then the foreground handed over.
 TEST_F(CommandsTest, SwitchRestoresOnlyAMinimizedWindowAndAlwaysRaisesIt) {
   static const struct {
     const char* name;
@@ -104,15 +106,17 @@ TEST_F(CommandsTest, SwitchRestoresOnlyAMinimizedWindowAndAlwaysRaisesIt) {
     Select(target);
     StartWatching();
     commands.mnuSwitch_Click();
-    std::vector<std::string> expected = {"GetWindowLongA", "SetWindowPos"};
-    if (c.restored) expected.insert(expected.begin() + 1, "ShowWindow");
+    std::vector<std::string> expected = {"GetWindowLongA", "GetWindowThreadProcessId", "GetCurrentThreadId",
+                                         "SetWindowPos", "IsHungAppWindow", "SetForegroundWindow"};
+    if (c.restored) expected.insert(expected.begin() + 3, "ShowWindowAsync");
     EXPECT_EQ(CallsSince(), expected);
     if (c.restored) {
-      EXPECT_EQ(win.CallsTo("ShowWindow").back().args, (std::vector<int32_t>{target, 9}));
+      EXPECT_EQ(win.CallsTo("ShowWindowAsync").back().args, (std::vector<int32_t>{target, 9}));
     }
-    EXPECT_EQ(win.CallsTo("SetWindowPos").back().args, (std::vector<int32_t>{target, 0, 0, 0, 0, 0, 0x43}));
+    EXPECT_EQ(win.CallsTo("SetWindowPos").back().args, (std::vector<int32_t>{target, 0, 0, 0, 0, 0, 0x4043}));
     EXPECT_EQ(win.ZOrder().front(), target);
     EXPECT_EQ(win.Window(target).style & (kWsVisible | kWsMinimize), kWsVisible);
+    EXPECT_EQ(win.Foreground(), target);
   }
 }
 
@@ -124,7 +128,9 @@ TEST_F(CommandsTest, RestoreDoubleClickAndEnterDoWhatSwitchDoes) {
     Select(target);
     StartWatching();
     command.run(commands);
-    EXPECT_EQ(CallsSince(), (std::vector<std::string>{"GetWindowLongA", "ShowWindow", "SetWindowPos"}));
+    EXPECT_EQ(CallsSince(), (std::vector<std::string>{"GetWindowLongA", "GetWindowThreadProcessId",
+                                                      "GetCurrentThreadId", "ShowWindowAsync", "SetWindowPos",
+                                                      "IsHungAppWindow", "SetForegroundWindow"}));
     EXPECT_EQ(win.ZOrder().front(), target);
     EXPECT_EQ(runtime.BeepCount(), 0);
   }
@@ -147,10 +153,101 @@ TEST_F(CommandsTest, MinimizeMinimizesAndLeavesAMinimizedWindowSo) {
   for (int i = 0; i < 2; ++i) {
     StartWatching();
     commands.mnuMinimize_Click();
-    EXPECT_EQ(CallsSince(), std::vector<std::string>{"CloseWindow"});
+    EXPECT_EQ(CallsSince(),
+              (std::vector<std::string>{"GetWindowThreadProcessId", "GetCurrentThreadId", "ShowWindowAsync"}));
+    EXPECT_EQ(win.CallsTo("ShowWindowAsync").back().args, (std::vector<int32_t>{target, 6}));
     EXPECT_TRUE(win.Window(target).style & kWsMinimize);
     EXPECT_TRUE(win.WindowExists(target));
   }
+}
+
+// A program whose window thread reads no messages: each window command on
+// its row returns at once, asks for what it always asks, and that happens
+// when the program reads its messages again. Meanwhile Del + Yes ends it.
+TEST_F(CommandsTest, WindowCommandsNeverWaitOnAProgramThatDoesNotRespond) {
+  static const struct {
+    const char* name;
+    size_t command;  // into kEveryCommand
+    bool startMinimized;
+  } cases[] = {
+      {"Switch", 0, false}, {"Switch, minimized", 0, true}, {"Restore, minimized", 1, true},
+      {"double click, minimized", 3, true}, {"Enter, minimized", 4, true}, {"Minimize", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool minimizes = c.command == 2;
+    win.Window(target).style = kWsVisible | (c.startMinimized ? kWsMinimize : 0);
+    win.RaiseWindow(other);
+    win.Window(target).hung = true;
+    Select(target);
+    kEveryCommand[c.command].run(commands);
+    EXPECT_EQ(win.Waits(), std::vector<std::string>{});
+    EXPECT_EQ(win.ZOrder().front(), other) << "nothing happens while it does not respond";
+    EXPECT_EQ((win.Window(target).style & kWsMinimize) != 0, c.startMinimized);
+    win.Resume(target);
+    if (minimizes) {
+      EXPECT_TRUE(win.Window(target).style & kWsMinimize);
+    } else {
+      EXPECT_EQ(win.Window(target).style & (kWsVisible | kWsMinimize), kWsVisible);
+      EXPECT_EQ(win.ZOrder().front(), target);
+    }
+    EXPECT_EQ(table.SelectedRow(), RowOf(target));
+  }
+  win.Window(target).hung = true;
+  win.Window(target).reportedHung = true;
+  commands.mnuSwitch_Click();
+  runtime.QueueAnswer(kIdYes);
+  commands.mnuTerminate_Click();
+  EXPECT_EQ(runtime.MsgBoxTexts().back(), "Specified Process has been removed");
+  EXPECT_FALSE(win.Process(0x10).alive);
+  EXPECT_EQ(win.Waits(), std::vector<std::string>{});
+}
+
+// Handed the foreground, a program that the system already takes for one
+// that does not respond would get the keyboard and read none of it: Switch
+// to Task then leaves the keyboard with Vantorix, and still posts the
+// restore and the raise.
+TEST_F(CommandsTest, SwitchKeepsTheKeyboardFromAProgramReportedNotResponding) {
+  static const struct {
+    const char* name;
+    bool reported;
+    bool handedOver;
+  } cases[] = {{"responds", false, true}, {"not responding for 5 s", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win.Window(target).style = kWsVisible | kWsMinimize;
+    win.Window(target).hung = true;
+    win.Window(target).reportedHung = c.reported;
+    win.RaiseWindow(other);
+    Select(target);
+    const int before = win.CallCount("SetForegroundWindow");
+    commands.mnuSwitch_Click();
+    EXPECT_EQ(win.CallCount("SetForegroundWindow") - before, c.handedOver ? 1 : 0);
+    win.Resume(target);
+    EXPECT_EQ(win.Window(target).style & kWsMinimize, 0);
+    EXPECT_EQ(win.ZOrder().front(), target);
+    EXPECT_EQ(runtime.MsgBoxes().size(), 0u) << "nothing is said";
+  }
+}
+
+// Vantorix's own windows are this thread's: the direct calls, which take
+// effect before they return (a restore of the main window is also its
+// resize, which the tray relies on), and no hand-over of the foreground.
+TEST_F(CommandsTest, VantorixsOwnWindowKeepsTheDirectCalls) {
+  win.currentPid = kOwnPid;
+  win.Window(mainHwnd).style = kWsVisible | kWsMinimize;
+  win.RaiseWindow(other);
+  Select(mainHwnd);
+  StartWatching();
+  commands.mnuSwitch_Click();
+  EXPECT_EQ(CallsSince(), (std::vector<std::string>{"GetWindowLongA", "GetWindowThreadProcessId",
+                                                    "GetCurrentThreadId", "ShowWindow", "SetWindowPos"}));
+  EXPECT_EQ(win.CallsTo("SetWindowPos").back().args, (std::vector<int32_t>{mainHwnd, 0, 0, 0, 0, 0, 0x43}));
+  EXPECT_EQ(win.ZOrder().front(), mainHwnd);
+  StartWatching();
+  commands.mnuMinimize_Click();
+  EXPECT_EQ(CallsSince(),
+            (std::vector<std::string>{"GetWindowThreadProcessId", "GetCurrentThreadId", "CloseWindow"}));
 }
 
 TEST_F(CommandsTest, WindowCommandsRebuildNothingAndKeepTheSelection) {

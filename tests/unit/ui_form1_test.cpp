@@ -494,8 +494,8 @@ TEST_F(Form1Test, WindowEntriesActOnTheSelectedWindow) {
   MakeAndShow();
   lstApp().SetListIndex(1);
   main().ClickMenu(Form1Menu::MnuMinimize);
-  ASSERT_EQ(windows.CallCount("CloseWindow"), 1);
-  EXPECT_EQ(windows.CallsTo("CloseWindow")[0].args[0], calcHwnd);
+  ASSERT_EQ(windows.CallCount("ShowWindowAsync"), 1);
+  EXPECT_EQ(windows.CallsTo("ShowWindowAsync")[0].args[0], calcHwnd);
   main().ClickMenu(Form1Menu::MnuSwitch);
   main().ClickMenu(Form1Menu::MnuRestore);
   main().DblClickControl(Form1Control::LstApp);

@@ -619,6 +619,16 @@ DWORD WINAPI VxFailable_GetFileAttributesA(LPCSTR path) {
   return GetFileAttributesA(path);
 }
 
+// Out of memory for another thread (the tray call's).
+HANDLE WINAPI VxFailable_CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE start,
+                                      LPVOID param, DWORD flags, LPDWORD id) {
+  if (VX_FAIL("CreateThread", "")) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return CreateThread(security, stack, start, param, flags, id);
+}
+
 void WINAPI VxFailable_ExitProcess(UINT code) {
   Layer::Get().Report(("ExitProcess " + std::to_string(code)).c_str());
   ExitProcess(code);

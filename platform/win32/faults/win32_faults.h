@@ -78,6 +78,8 @@ HMODULE WINAPI VxFailable_LoadLibraryExA(LPCSTR, HANDLE, DWORD);
 UINT WINAPI VxFailable_GetSystemDirectoryA(LPSTR, UINT);
 FARPROC WINAPI VxFailable_GetProcAddress(HMODULE, LPCSTR);
 [[noreturn]] void WINAPI VxFailable_ExitProcess(UINT);
+HANDLE WINAPI VxFailable_CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                      LPDWORD);
 // shell32
 BOOL WINAPI VxFailable_Shell_NotifyIconA(DWORD, PNOTIFYICONDATAA);
 // advapi32
@@ -135,6 +137,7 @@ LONG WINAPI VxFailable_RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, 
 #define GetProcAddress VxFailable_GetProcAddress
 #define EnumThreadWindows VxFailable_EnumThreadWindows
 #define ExitProcess VxFailable_ExitProcess
+#define CreateThread VxFailable_CreateThread
 #define Shell_NotifyIconA VxFailable_Shell_NotifyIconA
 #define RegOpenKeyExA VxFailable_RegOpenKeyExA
 #define RegQueryValueExA VxFailable_RegQueryValueExA

@@ -20,6 +20,11 @@ std::deque<HWND> gChurn;        // windows of the churn mode
 std::string gChurnPrefix = "Churn";
 int gChurnCount = 0;
 constexpr UINT_PTR kChurnTimer = 1;
+// Posted by the hang command to the control window: the thread stops when
+// it reads it, after the command's reply has gone.
+constexpr UINT kHangMessage = WM_APP + 1;
+HANDLE gHung = nullptr;    // set while the thread reads no messages
+HANDLE gResume = nullptr;  // set by the test to let it go on
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CLOSE) {  // a test may close it like a user would
@@ -86,6 +91,25 @@ LRESULT Spawn(const std::string& commands) {
   return static_cast<LRESULT>(pi.dwProcessId);
 }
 
+// Both events exist before the command answers, so the test can open them
+// at once.
+LRESULT PrepareHang(HWND control) {
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  if (!gHung) gHung = CreateEventA(nullptr, TRUE, FALSE, (kTargetHungEvent + pid).c_str());
+  if (!gResume) gResume = CreateEventA(nullptr, TRUE, FALSE, (kTargetResumeEvent + pid).c_str());
+  if (!gHung || !gResume) return 0;
+  ResetEvent(gResume);
+  return PostMessageA(control, kHangMessage, 0, 0) ? 1 : 0;
+}
+
+// A program that stopped responding: nothing of this thread reads a
+// message until the test says so.
+void Hang() {
+  SetEvent(gHung);
+  WaitForSingleObject(gResume, INFINITE);
+  ResetEvent(gHung);
+}
+
 void ChurnTick() {
   gChurn.push_back(Open(gChurnPrefix + " " + std::to_string(++gChurnCount), true));
   while (gChurn.size() > 8) {
@@ -150,6 +174,7 @@ LRESULT Run(HWND control, const std::string& line) {
     return 1;
   }
   if (verb == "pid") return static_cast<LRESULT>(GetCurrentProcessId());
+  if (verb == "hang") return PrepareHang(control);
   if (verb == "exit") ExitProcess(static_cast<UINT>(std::strtoul(rest.c_str(), nullptr, 10)));
   return -1;
 }
@@ -160,6 +185,10 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     if (!cds || cds->dwData != kTargetCommand || !cds->lpData || cds->cbData == 0) return -1;
     const char* data = static_cast<const char*>(cds->lpData);
     return Run(hwnd, std::string(data, strnlen(data, cds->cbData)));
+  }
+  if (msg == kHangMessage) {
+    Hang();
+    return 0;
   }
   if (msg == WM_TIMER && wParam == kChurnTimer) {
     ChurnTick();
