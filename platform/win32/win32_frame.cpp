@@ -5,6 +5,7 @@
 
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_window_classes.h"
 
 namespace platform::win32 {
 namespace {

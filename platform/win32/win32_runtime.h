@@ -15,11 +15,6 @@ namespace platform::win32 {
 
 class Win32Form;
 
-inline constexpr char kFormClass[] = "VantorixForm";
-inline constexpr char kFrameClass[] = "VantorixFrame";
-inline constexpr char kPictureClass[] = "VantorixPicture";
-inline constexpr char kOwnerClass[] = "VantorixOwner";
-
 class Win32Runtime : public Runtime {
  public:
   Win32Runtime(HINSTANCE instance, AppInfo app);
