@@ -4,17 +4,15 @@
 
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
-#include "platform/win32/win32_form.h"
-#include "platform/win32/win32_runtime.h"
 
 namespace platform::win32 {
 
 // ---------------------------------------------------------------- the base
 
-Win32Control::Win32Control(Win32Form& form, const ControlDecl& decl)
-    : form_(form), decl_(decl), text_(decl.caption ? decl.caption : "") {}
+Win32Control::Win32Control(ControlHost& host, const ControlDecl& decl)
+    : host_(host), decl_(decl), text_(decl.caption ? decl.caption : "") {}
 
-FormEvents& Win32Control::Events() const { return form_.Events(); }
+FormEvents& Win32Control::Events() const { return host_.Events(); }
 
 void Win32Control::Release() {
   hwnd_ = nullptr;
@@ -24,15 +22,15 @@ void Win32Control::Release() {
 void Win32Control::ResetToDeclaration() { text_ = decl_.caption ? decl_.caption : ""; }
 
 SIZE Win32Control::DeclaredSize() const {
-  const ScreenMetrics& m = form_.Metrics();
+  const ScreenMetrics& m = host_.Metrics();
   return {m.PixelsX(decl_.width), m.PixelsY(decl_.height)};
 }
 
-HFONT Win32Control::Font() const { return font_ ? font_.get() : form_.DefaultFont(); }
+HFONT Win32Control::Font() const { return font_ ? font_.get() : host_.DefaultFont(); }
 
 HFONT Win32Control::MakeDeclaredFont() const {
   if (!decl_.font.name) return nullptr;
-  return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, form_.Metrics().dpiY);
+  return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, host_.Metrics().dpiY);
 }
 
 void Win32Control::Relayout() {
@@ -42,7 +40,7 @@ void Win32Control::Relayout() {
   font_.reset(MakeDeclaredFont());
   ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
   old.reset();
-  const ScreenMetrics& m = form_.Metrics();
+  const ScreenMetrics& m = host_.Metrics();
   const SIZE size = PlacedSize();
   ::SetWindowPos(hwnd_, nullptr, m.PixelsX(decl_.left), m.PixelsY(decl_.top), size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -50,14 +48,13 @@ void Win32Control::Relayout() {
 
 void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle,
                               const char* text, SIZE size) {
-  const Win32Runtime& runtime = form_.Runtime();
-  const ScreenMetrics& m = form_.Metrics();
+  const ScreenMetrics& m = host_.Metrics();
   style |= WS_CHILD | WS_VISIBLE;
   if (TakesFocus()) style |= WS_TABSTOP;
   hwnd_ = ::CreateWindowExA(exStyle, cls, text, style, m.PixelsX(decl_.left), m.PixelsY(decl_.top),
                             size.cx, size.cy, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + decl_.id)),
-                            runtime.Instance(), static_cast<WindowObject*>(this));
+                            host_.Instance(), static_cast<WindowObject*>(this));
   // A form without one of its controls would lose what it is for without
   // a word (no task list is an empty list): its load fails instead, and
   // whoever showed it says so.
@@ -84,17 +81,17 @@ void Win32Control::SetText(const std::string& text) {
 
 // ---------------------------------------------------------------- the factory
 
-std::unique_ptr<Win32Control> MakeControl(Win32Form& form, const ControlDecl& decl) {
+std::unique_ptr<Win32Control> MakeControl(ControlHost& host, const ControlDecl& decl) {
   switch (decl.kind) {
-    case ControlKind::Label: return MakeLabel(form, decl);
-    case ControlKind::TextBox: return MakeTextBox(form, decl);
-    case ControlKind::ListBox: return MakeListBox(form, decl);
-    case ControlKind::Frame: return MakeFrame(form, decl);
-    case ControlKind::Image: return MakeImage(form, decl);
-    case ControlKind::PictureBox: return MakePictureBox(form, decl);
-    case ControlKind::Line: return MakeLine(form, decl);
-    case ControlKind::CommandButton: return MakeCommandButton(form, decl);
-    case ControlKind::Timer: return MakeTimer(form, decl);
+    case ControlKind::Label: return MakeLabel(host, decl);
+    case ControlKind::TextBox: return MakeTextBox(host, decl);
+    case ControlKind::ListBox: return MakeListBox(host, decl);
+    case ControlKind::Frame: return MakeFrame(host, decl);
+    case ControlKind::Image: return MakeImage(host, decl);
+    case ControlKind::PictureBox: return MakePictureBox(host, decl);
+    case ControlKind::Line: return MakeLine(host, decl);
+    case ControlKind::CommandButton: return MakeCommandButton(host, decl);
+    case ControlKind::Timer: return MakeTimer(host, decl);
   }
   throw RuntimeError(std::string("a control of no known kind: ") + decl.name);
 }

@@ -13,19 +13,18 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/win32/win32_control_host.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_window.h"
 
 namespace platform::win32 {
-
-class Win32Form;
 
 // Controls reach the window as child ids well away from IDOK and IDCANCEL.
 inline constexpr int kControlIdBase = 1000;
 
 class Win32Control : public WindowObject {
  public:
-  Win32Control(Win32Form& form, const ControlDecl& decl);
+  Win32Control(ControlHost& host, const ControlDecl& decl);
 
   const ControlDecl& Decl() const { return decl_; }
   int Id() const { return decl_.id; }
@@ -75,7 +74,7 @@ class Win32Control : public WindowObject {
   HFONT MakeDeclaredFont() const;
   FormEvents& Events() const;
 
-  Win32Form& form_;
+  ControlHost& host_;
   const ControlDecl decl_;
   std::string text_;
   HWND hwnd_ = nullptr;
@@ -85,17 +84,17 @@ class Win32Control : public WindowObject {
 };
 
 // The one place that looks at a declaration's kind.
-std::unique_ptr<Win32Control> MakeControl(Win32Form& form, const ControlDecl& decl);
+std::unique_ptr<Win32Control> MakeControl(ControlHost& host, const ControlDecl& decl);
 
 // One maker for each kind, each in its family's file.
-std::unique_ptr<Win32Control> MakeLabel(Win32Form& form, const ControlDecl& decl);        // win32_label.cpp
-std::unique_ptr<Win32Control> MakeTextBox(Win32Form& form, const ControlDecl& decl);      // win32_typed.cpp
-std::unique_ptr<Win32Control> MakeListBox(Win32Form& form, const ControlDecl& decl);      // win32_typed.cpp
-std::unique_ptr<Win32Control> MakeCommandButton(Win32Form& form, const ControlDecl& decl);  // win32_button.cpp
-std::unique_ptr<Win32Control> MakeFrame(Win32Form& form, const ControlDecl& decl);        // win32_frame.cpp
-std::unique_ptr<Win32Control> MakeImage(Win32Form& form, const ControlDecl& decl);        // win32_picture.cpp
-std::unique_ptr<Win32Control> MakePictureBox(Win32Form& form, const ControlDecl& decl);   // win32_picture.cpp
-std::unique_ptr<Win32Control> MakeLine(Win32Form& form, const ControlDecl& decl);         // win32_line.cpp
-std::unique_ptr<Win32Control> MakeTimer(Win32Form& form, const ControlDecl& decl);        // win32_timer.cpp
+std::unique_ptr<Win32Control> MakeLabel(ControlHost& host, const ControlDecl& decl);        // win32_label.cpp
+std::unique_ptr<Win32Control> MakeTextBox(ControlHost& host, const ControlDecl& decl);      // win32_typed.cpp
+std::unique_ptr<Win32Control> MakeListBox(ControlHost& host, const ControlDecl& decl);      // win32_typed.cpp
+std::unique_ptr<Win32Control> MakeCommandButton(ControlHost& host, const ControlDecl& decl);  // win32_button.cpp
+std::unique_ptr<Win32Control> MakeFrame(ControlHost& host, const ControlDecl& decl);        // win32_frame.cpp
+std::unique_ptr<Win32Control> MakeImage(ControlHost& host, const ControlDecl& decl);        // win32_picture.cpp
+std::unique_ptr<Win32Control> MakePictureBox(ControlHost& host, const ControlDecl& decl);   // win32_picture.cpp
+std::unique_ptr<Win32Control> MakeLine(ControlHost& host, const ControlDecl& decl);         // win32_line.cpp
+std::unique_ptr<Win32Control> MakeTimer(ControlHost& host, const ControlDecl& decl);        // win32_timer.cpp
 
 }  // namespace platform::win32

@@ -8,14 +8,13 @@
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_handle_cast.h"
-#include "platform/win32/win32_runtime.h"
 #include "platform/win32/win32_window_classes.h"
 
 namespace platform::win32 {
 
 // ---------------------------------------------------------------- making
 
-Win32Form::Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& events)
+Win32Form::Win32Form(FormHost& runtime, const FormDecl& decl, FormEvents& events)
     : runtime_(runtime),
       decl_(decl),
       events_(events),

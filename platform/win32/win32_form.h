@@ -13,6 +13,7 @@
 #include "platform/form_lifecycle.h"
 #include "platform/forms.h"
 #include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_form_host.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_menu.h"
 #include "platform/win32/win32_metrics.h"
@@ -20,11 +21,9 @@
 
 namespace platform::win32 {
 
-class Win32Runtime;
-
-class Win32Form : public Form, public WindowObject, private FormWindow {
+class Win32Form : public Form, public WindowObject, private ControlHost, private FormWindow {
  public:
-  Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& events);
+  Win32Form(FormHost& runtime, const FormDecl& decl, FormEvents& events);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
@@ -48,7 +47,7 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   float TwipsPerPixelX() const override { return metrics_.TwipsPerPixelX(); }
 
   // For the message loop.
-  HWND Window() const { return hwnd_; }
+  HWND Window() const override { return hwnd_; }
   HACCEL Accelerators() const { return accelerators_.get(); }
   bool KeyPreview() const { return decl_.keyPreview; }
   // Key preview: true when the character was swallowed (or its window went).
@@ -56,21 +55,20 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   // Key preview: keys the dialog manager would eat before they become characters.
   bool PreviewWantsKey(const MSG& msg) const;
 
-  // For the controls.
-  FormEvents& Events() { return events_; }
-  const Win32Runtime& Runtime() const { return runtime_; }
-  // The scale of this form's window: the DPI of the monitor it is on, which
-  // may differ from the system's and from other forms'.
-  const ScreenMetrics& Metrics() const { return metrics_; }
-  // The run time's default font at this window's DPI.
-  HFONT DefaultFont() const;
-
   // WindowObject
   LRESULT OnMessage(const Message& message) override;
   void Attached(HWND hwnd) override { hwnd_ = hwnd; }
   void Detached() override { hwnd_ = nullptr; }
 
  private:
+  // ControlHost: what the controls see of the form. The scale is the DPI
+  // of the monitor the window is on, which may differ from the system's
+  // and from other forms'.
+  HINSTANCE Instance() const override { return runtime_.Instance(); }
+  const ScreenMetrics& Metrics() const override { return metrics_; }
+  HFONT DefaultFont() const override;
+  FormEvents& Events() override { return events_; }
+
   // FormWindow: what the lifecycle asks of the real window.
   void Create() override;
   void PlaceAtFirstShowing() override;
@@ -121,7 +119,7 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   DWORD Style() const;
   DWORD ExStyle() const;
 
-  Win32Runtime& runtime_;
+  FormHost& runtime_;
   FormDecl decl_;  // its menus point into the copy held below; each control holds its own declaration
   FormEvents& events_;
   std::string caption_;

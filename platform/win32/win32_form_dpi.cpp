@@ -7,7 +7,6 @@
 
 #include "platform/scoped_flag.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/win32_runtime.h"
 
 namespace platform::win32 {
 
@@ -37,8 +36,7 @@ void Win32Form::UseDpi(int dpiX, int dpiY) {
   metrics_.dpiX = dpiX;
   metrics_.dpiY = dpiY;
   if (!same)
-    defaultFont_.reset(CreateFontForDpi(Win32Runtime::kDefaultFontFace,
-                                        Win32Runtime::kDefaultFontPoints, false, dpiY));
+    defaultFont_.reset(runtime_.CreateDefaultFont(dpiY));
 }
 
 HFONT Win32Form::DefaultFont() const {

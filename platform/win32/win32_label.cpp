@@ -1,7 +1,6 @@
 // The label: a static text that may size itself to its caption.
 #include "platform/win32/win32_controls.h"
 
-#include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
 namespace {
@@ -31,7 +30,7 @@ class Label : public Win32Control {
     // A label with no text yet keeps its declared size: sized to nothing, it
     // would stay invisible with its text should the next sizing fail.
     if (!hwnd_ || !(decl_.flags & kAutoSize) || text_.empty()) return;
-    const ScreenMetrics& m = form_.Metrics();
+    const ScreenMetrics& m = host_.Metrics();
     RECT r{0, 0, 0, 0};
     {
       WindowDC dc(hwnd_);
@@ -51,8 +50,8 @@ class Label : public Win32Control {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeLabel(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<Label>(form, decl);
+std::unique_ptr<Win32Control> MakeLabel(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<Label>(host, decl);
 }
 
 }  // namespace platform::win32

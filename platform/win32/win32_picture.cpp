@@ -1,8 +1,6 @@
 // The image (a bitmap) and the picture box (an icon), which paint themselves.
 #include "platform/win32/win32_controls.h"
 
-#include "platform/win32/win32_form.h"
-#include "platform/win32/win32_runtime.h"
 #include "platform/win32/win32_window_classes.h"
 
 namespace platform::win32 {
@@ -28,7 +26,7 @@ class Picture : public Win32Control {
 
  protected:
   virtual void Paint(HDC dc, const RECT& client) = 0;
-  HINSTANCE Instance() const { return form_.Runtime().Instance(); }
+  HINSTANCE Instance() const { return host_.Instance(); }
 };
 
 class Image : public Picture {
@@ -122,12 +120,12 @@ class PictureBox : public Picture {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeImage(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<Image>(form, decl);
+std::unique_ptr<Win32Control> MakeImage(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<Image>(host, decl);
 }
 
-std::unique_ptr<Win32Control> MakePictureBox(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<PictureBox>(form, decl);
+std::unique_ptr<Win32Control> MakePictureBox(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<PictureBox>(host, decl);
 }
 
 }  // namespace platform::win32

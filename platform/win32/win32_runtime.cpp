@@ -44,6 +44,10 @@ HFONT Win32Runtime::DefaultFont() const {
   return defaultFont_ ? defaultFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
+HFONT Win32Runtime::CreateDefaultFont(int dpiY) const {
+  return CreateFontForDpi(kDefaultFontFace, kDefaultFontPoints, false, dpiY);
+}
+
 Win32Runtime::~Win32Runtime() {
   if (owner_) ::DestroyWindow(owner_);
 }
