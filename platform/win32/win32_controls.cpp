@@ -21,28 +21,33 @@ void Win32Control::Release() {
 
 void Win32Control::ResetToDeclaration() { text_ = decl_.caption ? decl_.caption : ""; }
 
-SIZE Win32Control::DeclaredSize() const {
-  const ScreenMetrics& m = host_.Metrics();
+SIZE Win32Control::DeclaredSize(const ScreenMetrics& m) const {
   return {m.PixelsX(decl_.width), m.PixelsY(decl_.height)};
+}
+
+RECT Win32Control::PlacedRect(const ScreenMetrics& m, HFONT /*font*/) const {
+  const SIZE size = PlacedSize(m);
+  const int left = m.PixelsX(decl_.left), top = m.PixelsY(decl_.top);
+  return {left, top, left + size.cx, top + size.cy};
 }
 
 HFONT Win32Control::Font() const { return font_ ? font_.get() : host_.DefaultFont(); }
 
-HFONT Win32Control::MakeDeclaredFont() const {
+HFONT Win32Control::MakeDeclaredFont(int dpiY) const {
   if (!decl_.font.name) return nullptr;
-  return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, host_.Metrics().dpiY);
+  return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, dpiY);
 }
 
-void Win32Control::Relayout() {
+void Win32Control::Relayout(const ScreenMetrics& m, HFONT defaultFont) {
   if (!hwnd_) return;
   // The window gets the new font before the old one goes.
   UniqueFont old = std::move(font_);
-  font_.reset(MakeDeclaredFont());
-  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+  font_.reset(MakeDeclaredFont(m.dpiY));
+  const HFONT font = font_ ? font_.get() : defaultFont;
+  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   old.reset();
-  const ScreenMetrics& m = host_.Metrics();
-  const SIZE size = PlacedSize();
-  ::SetWindowPos(hwnd_, nullptr, m.PixelsX(decl_.left), m.PixelsY(decl_.top), size.cx, size.cy,
+  const RECT r = PlacedRect(m, font);
+  ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -61,7 +66,7 @@ void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD e
   if (!hwnd_)
     throw RuntimeError(std::string("cannot create the control ") + decl_.name + " (" +
                        ErrorText(::GetLastError()) + ")");
-  font_.reset(MakeDeclaredFont());
+  font_.reset(MakeDeclaredFont(m.dpiY));
   ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 

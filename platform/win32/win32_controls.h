@@ -36,9 +36,10 @@ class Win32Control : public WindowObject {
   virtual void Release();
   // The text and state the declaration gives it.
   virtual void ResetToDeclaration();
-  // The form's DPI changed: the control takes its declared font and place
-  // again at the new one.
-  virtual void Relayout();
+  // The form's DPI changed: the control takes its declared font (or the
+  // form's default font, `defaultFont`) and its place again at the new
+  // scale, in one move.
+  virtual void Relayout(const ScreenMetrics& metrics, HFONT defaultFont);
 
   // A control with a window that takes the keyboard has a place in the Tab order.
   virtual bool TakesFocus() const { return false; }
@@ -66,12 +67,17 @@ class Win32Control : public WindowObject {
   // declared font (or the run time's default one), `size` in pixels.
   void MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle, const char* text,
                   SIZE size);
-  SIZE DeclaredSize() const;
-  // The size the control takes at the form's DPI: the declared one, or its
+  // The declared size at the form's scale now, or at `metrics`.
+  SIZE DeclaredSize() const { return DeclaredSize(host_.Metrics()); }
+  SIZE DeclaredSize(const ScreenMetrics& metrics) const;
+  // The size the control takes at a scale: the declared one, or its
   // content's for a control that sizes itself.
-  virtual SIZE PlacedSize() const { return DeclaredSize(); }
-  // The declared font at the form's DPI; null when the control declares none.
-  HFONT MakeDeclaredFont() const;
+  virtual SIZE PlacedSize(const ScreenMetrics& metrics) const { return DeclaredSize(metrics); }
+  // The place the control takes at a scale, showing `font`, in its
+  // parent's client area: its declared corner and its PlacedSize.
+  virtual RECT PlacedRect(const ScreenMetrics& metrics, HFONT font) const;
+  // The declared font at this DPI; null when the control declares none.
+  HFONT MakeDeclaredFont(int dpiY) const;
   FormEvents& Events() const;
 
   ControlHost& host_;

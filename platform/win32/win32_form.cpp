@@ -4,7 +4,6 @@
 #include <cmath>
 #include <set>
 
-#include "platform/scoped_flag.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_handle_cast.h"
@@ -104,14 +103,9 @@ void Win32Form::CreateWindowHidden() {
   // Windows 10 and later make a window at the DPI of the monitor where it
   // lies; it says so only when asked, with no WM_DPICHANGED.
   const int dpi = WindowDpi(hwnd_, system.dpiX);
-  if (dpi != metrics_.dpiX || dpi != metrics_.dpiY) {
-    UseDpi(dpi, dpi);
-    const RECT sized = WindowRectFor(0, 0);
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, sized.right - sized.left, sized.bottom - sized.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  if (dpi != metrics_.dpiX || dpi != metrics_.dpiY) UseDpi(dpi, dpi);
   ApplyWindowIcons();
-  KeepClientSize();
+  TakeClientSize();
 }
 
 void Win32Form::CreateControls() {
@@ -339,15 +333,12 @@ void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Form::OnSize(WPARAM type, int width, int height) {
-  if (rescaling_) return;  // a new size for a new DPI: told once it is taken
   if (type == SIZE_RESTORED && resizeAtRestore_) {
     // The DPI changed while the window was minimized: it comes back at the
-    // client size of the new DPI, and that is the size its restore reports.
+    // client size of the new DPI, and that is the size its restore reports
+    // (taking it reports it first, from inside; this report repeats it).
     resizeAtRestore_ = false;
-    {
-      ScopedFlag rescaling(rescaling_);
-      KeepClientSize();
-    }
+    TakeClientSize();
     CurrentSize(width, height);
   }
   const SizeKind kind = type == SIZE_MINIMIZED   ? SizeKind::Minimized

@@ -83,11 +83,20 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   // The window's rectangle for the declared client size at the window's
   // DPI, its client corner at (clientLeft, clientTop).
   RECT WindowRectFor(int clientLeft, int clientTop) const;
-  // Makes the client area the declared size at the window's DPI, whatever
-  // the frame and the menu bar took (a bar that wraps eats client height).
-  void KeepClientSize();
-  // The window works at this DPI from now on: its metrics and its default font.
-  void UseDpi(int dpiX, int dpiY);
+  // Gives the window the client area of its declared size at its DPI, in
+  // one move, its corner where `window` has its corner. The frame and the
+  // menu bar are measured as the window measures them, at its DPI and at
+  // the new width (a bar that wraps eats client height). With `rescaled`
+  // the lifecycle is told the new size first: a size taken for a new DPI
+  // is no minimize or restore, and its report then repeats the size told.
+  void TakeClientSize(RECT window, bool rescaled);
+  // Takes the client size at the window's corner now; a window whose
+  // rectangle cannot be read is left as it is.
+  void TakeClientSize();
+  // The window works at this DPI from now on: its metrics and its default
+  // font. It returns the default font it had, which the controls may still
+  // show until they are given the new one.
+  UniqueFont UseDpi(int dpiX, int dpiY);
   // The window's icons at the sizes for its DPI.
   void ApplyWindowIcons();
   HICON LoadIconSized(int width, int height) const;
@@ -95,6 +104,7 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   // scale changed. It takes the suggested rectangle and lays itself out
   // again at the new DPI.
   void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+  // Hands every control the form's metrics and default font at its DPI.
   void RelayoutControls();
   void CreateControls();
   void BringToFront();
@@ -136,9 +146,8 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   UniqueIcon scaledSmallIcon_;
   ScreenMetrics metrics_;
   UniqueFont defaultFont_;  // at metrics_; null: the run time's
-  bool rescaling_ = false;
   bool hasMenuBar_ = false;
-  bool resizeAtRestore_ = false;  // the DPI changed while it was minimized  // the window is taking the size of a new DPI
+  bool resizeAtRestore_ = false;  // the DPI changed while it was minimized
   MenuBar menuBar_;
 
   HWND hwnd_ = nullptr;

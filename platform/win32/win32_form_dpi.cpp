@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "platform/scoped_flag.h"
 #include "platform/win32/win32_dpi.h"
 
 namespace platform::win32 {
@@ -18,25 +17,42 @@ RECT Win32Form::WindowRectFor(int clientLeft, int clientTop) const {
   return rc;
 }
 
-void Win32Form::KeepClientSize() {
-  // Sizes that cannot be read leave the window as it is.
-  RECT client{};
-  const bool known = ::GetClientRect(hwnd_, &client) != FALSE;
-  const int wantW = metrics_.PixelsX(decl_.clientWidth), wantH = metrics_.PixelsY(decl_.clientHeight);
-  RECT window{};
-  if (known && (client.right != wantW || client.bottom != wantH) && ::GetWindowRect(hwnd_, &window)) {
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + wantW - client.right,
-                   window.bottom - window.top + wantH - client.bottom,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+void Win32Form::TakeClientSize(RECT window, bool rescaled) {
+  const SIZE want{metrics_.PixelsX(decl_.clientWidth), metrics_.PixelsY(decl_.clientHeight)};
+  // The client area the window would have in `window`, as the window's own
+  // non-client handling computes it when the window is moved there.
+  auto clientIn = [this](RECT r) {
+    ::SendMessageA(hwnd_, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+    return SIZE{r.right - r.left, r.bottom - r.top};
+  };
+  SIZE client = clientIn(window);
+  // A menu bar that wraps at one width may not at the next: a second or
+  // third measure settles it.
+  for (int round = 0; round < 3 && (client.cx != want.cx || client.cy != want.cy); ++round) {
+    window.right += want.cx - client.cx;
+    window.bottom += want.cy - client.cy;
+    client = clientIn(window);
   }
+  if (rescaled) lifecycle_.SizeRescaled(client.cx, client.cy);
+  ::SetWindowPos(hwnd_, nullptr, window.left, window.top, window.right - window.left,
+                 window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Form::UseDpi(int dpiX, int dpiY) {
+void Win32Form::TakeClientSize() {
+  RECT window{};
+  if (::GetWindowRect(hwnd_, &window)) TakeClientSize(window, false);
+}
+
+UniqueFont Win32Form::UseDpi(int dpiX, int dpiY) {
   const bool same = defaultFont_ && metrics_.dpiX == dpiX && metrics_.dpiY == dpiY;
   metrics_.dpiX = dpiX;
   metrics_.dpiY = dpiY;
-  if (!same)
+  UniqueFont before;
+  if (!same) {
+    before = std::move(defaultFont_);
     defaultFont_.reset(runtime_.CreateDefaultFont(dpiY));
+  }
+  return before;
 }
 
 HFONT Win32Form::DefaultFont() const {
@@ -79,26 +95,23 @@ void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
   // message's.)
   const int dpiX = LOWORD(wParam), dpiY = HIWORD(wParam);
   if (dpiX <= 0 || dpiY <= 0 || !hwnd_) return;
-  UseDpi(dpiX, dpiY);
+  // The controls show the old default font until they are handed the new one.
+  const UniqueFont before = UseDpi(dpiX, dpiY);
   ApplyWindowIcons();
-  {
-    // Taking the new size is no minimize or restore: no Form_Resize.
-    ScopedFlag rescaling(rescaling_);
-    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    if (::IsIconic(hwnd_)) {
-      // A minimized window (the main window in the tray) takes its new size
-      // when it is restored.
-      resizeAtRestore_ = true;
-    } else {
-      if (suggested)
-        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                       suggested->right - suggested->left, suggested->bottom - suggested->top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-      // The suggestion keeps the client area's size at the new DPI on
-      // Windows; a frame or menu bar that did not scale with it (Wine draws
-      // them at its one DPI) leaves it off, and it is put right here.
-      KeepClientSize();
-    }
+  if (::IsIconic(hwnd_)) {
+    // A minimized window (the main window in the tray) takes its new size
+    // when it is restored.
+    resizeAtRestore_ = true;
+  } else if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+    // The window goes where the system suggests. The suggestion keeps the
+    // client area's size at the new DPI on Windows; a frame or menu bar
+    // that did not scale with it (Wine draws them at its one DPI) would
+    // leave it off, so the size is the one measured for the declared
+    // client area.
+    TakeClientSize(*suggested, true);
+  } else {
+    RECT window{};
+    if (::GetWindowRect(hwnd_, &window)) TakeClientSize(window, true);
   }
   int width = 0, height = 0;
   if (CurrentSize(width, height) == SizeKind::Restored) lifecycle_.SizeRescaled(width, height);
@@ -108,10 +121,11 @@ void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
 void Win32Form::RelayoutControls() {
   // Containers first: a frame's children are placed inside the frame's
   // new size.
+  const HFONT font = DefaultFont();
   for (const auto& c : controls_)
-    if (c->Decl().parent < 0) c->Relayout();
+    if (c->Decl().parent < 0) c->Relayout(metrics_, font);
   for (const auto& c : controls_)
-    if (c->Decl().parent >= 0) c->Relayout();
+    if (c->Decl().parent >= 0) c->Relayout(metrics_, font);
   ::InvalidateRect(hwnd_, nullptr, TRUE);
   for (const auto& c : controls_)
     if (c->Hwnd()) ::InvalidateRect(c->Hwnd(), nullptr, TRUE);

@@ -37,14 +37,14 @@ class Image : public Picture {
     if (decl_.resource)
       bitmap_.reset(static_cast<HBITMAP>(::LoadImageA(Instance(), MAKEINTRESOURCEA(decl_.resource),
                                                       IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
-    MakeWindow(parent, kPictureClass, 0, 0, "", PlacedSize());
+    MakeWindow(parent, kPictureClass, 0, 0, "", PlacedSize(host_.Metrics()));
   }
-  SIZE PlacedSize() const override {
+  SIZE PlacedSize(const ScreenMetrics& m) const override {
     BITMAP info{};
     if (bitmap_ && !(decl_.flags & kStretch) && (decl_.flags & kAutoSize) &&
         ::GetObjectA(bitmap_.get(), sizeof(info), &info))
       return {info.bmWidth, info.bmHeight};
-    return DeclaredSize();
+    return DeclaredSize(m);
   }
   void Release() override {
     bitmap_.reset();
@@ -91,8 +91,8 @@ class PictureBox : public Picture {
   bool TakesFocus() const override { return decl_.tabIndex >= 0; }
   // The icon keeps its pixel size at every DPI (the file's 32 x 32 image,
   // sharp); only its place follows the DPI.
-  SIZE PlacedSize() const override {
-    return icon_ ? SIZE{kPictureIconPixels, kPictureIconPixels} : DeclaredSize();
+  SIZE PlacedSize(const ScreenMetrics& m) const override {
+    return icon_ ? SIZE{kPictureIconPixels, kPictureIconPixels} : DeclaredSize(m);
   }
 
   LRESULT OnMessage(const Message& m) override {
