@@ -10,6 +10,10 @@
 
 namespace platform::win32 {
 
+// Controls reach the form's window as child ids (and its timers as timer
+// ids) well away from IDOK and IDCANCEL.
+inline constexpr int kControlIdBase = 1000;
+
 class ControlHost {
  public:
   // The form's window: the parent of the controls that lie on the form

@@ -19,9 +19,6 @@
 
 namespace platform::win32 {
 
-// Controls reach the window as child ids well away from IDOK and IDCANCEL.
-inline constexpr int kControlIdBase = 1000;
-
 class Win32Control : public WindowObject {
  public:
   Win32Control(ControlHost& host, const ControlDecl& decl);
