@@ -61,7 +61,7 @@ class Win32Control : public WindowObject {
 
  protected:
   // Makes the window of class `cls` at the declared place, with the
-  // declared font (or the run time's default one), `size` in pixels.
+  // declared font (or the form's default one), `size` in pixels.
   void MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle, const char* text,
                   SIZE size);
   // The declared size at the form's scale now, or at `metrics`.
