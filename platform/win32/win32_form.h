@@ -83,15 +83,17 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   // The window's rectangle for the declared client size at the window's
   // DPI, its client corner at (clientLeft, clientTop).
   RECT WindowRectFor(int clientLeft, int clientTop) const;
-  // Gives the window the client area of its declared size at its DPI, in
-  // one move, its corner where `window` has its corner. The frame and the
-  // menu bar are measured as the window measures them, at its DPI and at
-  // the new width (a bar that wraps eats client height). With `rescaled`
-  // the lifecycle is told the new size first: a size taken for a new DPI
-  // is no minimize or restore, and its report then repeats the size told.
+  // The window's rectangle for the client area of its declared size at its
+  // DPI, its corner where `window` has its corner, and that client size.
+  // The frame and the menu bar are measured as the window measures them,
+  // at its DPI and at the new width (a bar that wraps eats client height).
+  RECT RectForClientSize(RECT window, SIZE& client) const;
+  // Moves the window to that rectangle in one move. With `rescaled` the
+  // lifecycle is told the new size first: a size taken for a new DPI is
+  // no minimize or restore, and its report then repeats the size told.
   void TakeClientSize(RECT window, bool rescaled);
-  // Takes the client size at the window's corner now; a window whose
-  // rectangle cannot be read is left as it is.
+  // Gives the window that client size at its corner now, when it has
+  // another; a window whose rectangle cannot be read is left as it is.
   void TakeClientSize();
   // The window works at this DPI from now on: its metrics and its default
   // font. It returns the default font it had, which the controls may still

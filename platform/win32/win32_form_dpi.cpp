@@ -17,7 +17,7 @@ RECT Win32Form::WindowRectFor(int clientLeft, int clientTop) const {
   return rc;
 }
 
-void Win32Form::TakeClientSize(RECT window, bool rescaled) {
+RECT Win32Form::RectForClientSize(RECT window, SIZE& client) const {
   const SIZE want{metrics_.PixelsX(decl_.clientWidth), metrics_.PixelsY(decl_.clientHeight)};
   // The client area the window would have in `window`, as the window's own
   // non-client handling computes it when the window is moved there.
@@ -25,7 +25,7 @@ void Win32Form::TakeClientSize(RECT window, bool rescaled) {
     ::SendMessageA(hwnd_, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
     return SIZE{r.right - r.left, r.bottom - r.top};
   };
-  SIZE client = clientIn(window);
+  client = clientIn(window);
   // A menu bar that wraps at one width may not at the next: a second or
   // third measure settles it.
   for (int round = 0; round < 3 && (client.cx != want.cx || client.cy != want.cy); ++round) {
@@ -33,14 +33,25 @@ void Win32Form::TakeClientSize(RECT window, bool rescaled) {
     window.bottom += want.cy - client.cy;
     client = clientIn(window);
   }
+  return window;
+}
+
+void Win32Form::TakeClientSize(RECT window, bool rescaled) {
+  SIZE client{};
+  const RECT placed = RectForClientSize(window, client);
   if (rescaled) lifecycle_.SizeRescaled(client.cx, client.cy);
-  ::SetWindowPos(hwnd_, nullptr, window.left, window.top, window.right - window.left,
-                 window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::TakeClientSize() {
   RECT window{};
-  if (::GetWindowRect(hwnd_, &window)) TakeClientSize(window, false);
+  if (!::GetWindowRect(hwnd_, &window)) return;
+  SIZE client{};
+  const RECT placed = RectForClientSize(window, client);
+  if (::EqualRect(&placed, &window)) return;  // it has the size already
+  ::SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 UniqueFont Win32Form::UseDpi(int dpiX, int dpiY) {
