@@ -1,6 +1,6 @@
 #include "platform/win32/win32_list_box.h"
 
-#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_control_host.h"
 
 namespace platform::win32 {
 
@@ -43,7 +43,7 @@ int32_t Win32ListBox::ListIndex() const {
 void Win32ListBox::SetListIndex(int32_t index) {
   if (!hwnd_) return;
   ::SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  form_.Events().Control_Click(control_);
+  host_.Events().Control_Click(control_);
 }
 
 int32_t Win32ListBox::ItemData(int32_t index) const {

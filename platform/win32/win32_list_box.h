@@ -11,12 +11,12 @@
 
 namespace platform::win32 {
 
-class Win32Form;
+class ControlHost;
 
 // The list box control as the program's ListBox: the task list's first column.
 class Win32ListBox : public ListBox {
  public:
-  Win32ListBox(Win32Form& form, int control) : form_(form), control_(control) {}
+  Win32ListBox(ControlHost& host, int control) : host_(host), control_(control) {}
 
   void Attach(HWND hwnd);
   int32_t AddItem(const std::string& text) override;
@@ -32,7 +32,7 @@ class Win32ListBox : public ListBox {
   void SetRedraw(bool on) override;
 
  private:
-  Win32Form& form_;
+  ControlHost& host_;
   int control_;
   HWND hwnd_ = nullptr;
   int32_t newIndex_ = -1;
