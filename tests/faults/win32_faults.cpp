@@ -190,7 +190,8 @@ std::string WindowWhat(LPCSTR cls, LPCSTR text, DWORD style, HMENU menu) {
 }
 
 std::string MenuEntry(UINT flags, LPCSTR text) {
-  return Underscored((flags & MF_SEPARATOR) ? std::string("-") : std::string(text ? text : ""), true);
+  const std::string entry = (flags & MF_SEPARATOR) ? "-" : (text ? text : "");
+  return Underscored(entry, true);
 }
 
 std::string ImageWhat(LPCSTR name, UINT type, int cx) {
