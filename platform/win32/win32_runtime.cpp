@@ -9,6 +9,7 @@
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_form.h"
+#include "platform/win32/win32_trace.h"
 
 namespace platform::win32 {
 
@@ -104,7 +105,7 @@ class OtherWindowsDisabled {
         me->disabled_.push_back(w);
       } catch (...) {
         // Out of memory: the windows not yet disabled stay usable.
-        ::OutputDebugStringA("Vantorix: a message box left some windows enabled");
+        Trace("a message box left some windows enabled", "out of memory");
         return FALSE;
       }
       ::EnableWindow(w, FALSE);
@@ -195,17 +196,7 @@ void Win32Runtime::End() {
   ::ExitProcess(static_cast<UINT>(exitCode_));
 }
 
-void Win32Runtime::Trace(const char* where, const char* what) noexcept {
-  // To the debugger (or a debug-output viewer); with none attached it goes
-  // nowhere. The line is put together on the stack: no allocation.
-  char line[512];
-  size_t n = 0;
-  for (const char* part : {"Vantorix: ", where ? where : "", ": ", what ? what : "", "\n"}) {
-    for (; *part && n + 1 < sizeof(line); ++part) line[n++] = *part;
-  }
-  line[n] = '\0';
-  ::OutputDebugStringA(line);
-}
+void Win32Runtime::Trace(const char* where, const char* what) noexcept { win32::Trace(where, what); }
 
 HWND Win32Runtime::HiddenOwner() {
   // Made once: should it fail, the forms it would own are made unowned
