@@ -1,5 +1,7 @@
 // The replacements that win32_faults.h declares, built into the faults
-// test build only. Which call fails is read once from the environment:
+// test build only: the failable ones made from win32_failable_calls.h, the
+// watched ones written out at the end. Which call fails is read once from
+// the environment:
 //
 //   VX_FAULT_SITE=<hex>   the first call made at this site (the offset of
 //                         the call's return address, less one, from the
@@ -157,6 +159,8 @@ std::string Tagged(const char* prefix, unsigned long n) {
   return text;
 }
 
+// Blanks (and tabs, when asked) as underscores, so that a description is
+// one field of the log's line.
 std::string Underscored(std::string text, bool tabsToo) {
   for (char& c : text)
     if (c == ' ' || (tabsToo && c == '\t')) c = '_';

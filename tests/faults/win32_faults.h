@@ -33,8 +33,9 @@ extern "C++" {
 // by the build.
 #include "win32_failable_renames.h"
 
-// An entry that the build could not read (its macro and name not at the
-// start of a line) would be left unrenamed, and its calls never fail.
+// Every entry is renamed: one that the build could not read (its macro and
+// name not at the start of a line) would leave its calls unfailable, so it
+// stops the build here.
 constexpr bool VxFailableRenamed(const char* spelled) {
   const char prefix[] = "VxFailable_";
   for (int i = 0; prefix[i]; ++i)
