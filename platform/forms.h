@@ -193,7 +193,6 @@ class ListBox {
   virtual void RemoveItem(int32_t index) = 0;
   virtual void Clear() = 0;  // raises no event; no row is selected afterwards
   virtual int32_t ListCount() const = 0;
-  virtual int32_t NewIndex() const = 0;  // index of the last appended item, -1 for none
   virtual int32_t ListIndex() const = 0;  // selected index, -1 for none
   virtual void SetListIndex(int32_t index) = 0;  // raises the list's Click
   virtual int32_t ItemData(int32_t index) const = 0;

@@ -214,8 +214,7 @@ int main(int argc, char** argv) {
       list.SetRedraw(false);
       list.Clear();
       for (int i = 0; i < rows; ++i) {
-        list.AddItem("Bench " + std::to_string(i));
-        list.SetItemData(list.NewIndex(), i);
+        list.SetItemData(list.AddItem("Bench " + std::to_string(i)), i);
       }
       list.SetRedraw(true);
     });

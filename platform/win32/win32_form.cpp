@@ -7,6 +7,7 @@
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_handle_cast.h"
+#include "platform/win32/win32_trace.h"
 #include "platform/win32/win32_window_classes.h"
 
 namespace platform::win32 {
@@ -383,7 +384,7 @@ bool Win32Form::PreviewChar(MSG& msg) {
   try {
     events_.Form_KeyPress(key);
   } catch (...) {
-    ::OutputDebugStringA("Vantorix: a key press ended with an exception");
+    Trace("a key press ended with an exception", "the key goes no further");
     return true;
   }
   if (key == 0 || !::IsWindow(target) || !IsLoaded()) return true;

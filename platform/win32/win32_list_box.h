@@ -23,7 +23,6 @@ class Win32ListBox : public ListBox {
   void RemoveItem(int32_t index) override;
   void Clear() override;
   int32_t ListCount() const override;
-  int32_t NewIndex() const override { return newIndex_; }
   int32_t ListIndex() const override;
   void SetListIndex(int32_t index) override;
   int32_t ItemData(int32_t index) const override;
@@ -35,7 +34,6 @@ class Win32ListBox : public ListBox {
   ControlHost& host_;
   int control_;
   HWND hwnd_ = nullptr;
-  int32_t newIndex_ = -1;
 };
 
 }  // namespace platform::win32

@@ -2,6 +2,7 @@
 // the program's other windows disabled while it waits, and the keyboard
 // given back where it was when it closes.
 #include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_trace.h"
 
 #include <vector>
 
@@ -35,7 +36,7 @@ class OtherWindowsDisabled {
         me->disabled_.push_back(w);
       } catch (...) {
         // Out of memory: the windows not yet disabled stay usable.
-        ::OutputDebugStringA("Vantorix: a message box left some windows enabled");
+        Trace("a message box left some windows enabled", "out of memory");
         return FALSE;
       }
       ::EnableWindow(w, FALSE);
@@ -52,12 +53,12 @@ class OtherWindowsDisabled {
 int32_t Win32Runtime::MsgBox(const std::string& text, int32_t style) {
   // The box is owned by the window that was active, and the program's other
   // windows are disabled while it waits (they still paint). When an owned
-  // box closes, the system activates its owner as part of closing it. A box
-  // with no owner hands the activation to whichever window comes next, and
-  // under Wine without a window manager the keyboard then reached no window
-  // at all although ours was reported in front (keys typed after the box
-  // were lost): the first fix looked again 300 ms later and took the
-  // foreground back, from another program too if the user had moved there.
+  // box closes, the system activates its owner as part of closing it, so
+  // the keyboard comes back with no wait and no taking of the foreground. A
+  // box with no owner hands the activation to whichever window comes next,
+  // and under Wine without a window manager the keyboard then reaches no
+  // window at all although ours is reported in front (keys typed after the
+  // box are lost).
   const KeyboardPlace before{::GetActiveWindow(), ::GetFocus()};
   int answer = 0;
   {

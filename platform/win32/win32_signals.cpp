@@ -1,6 +1,7 @@
 // What the run time gives besides its windows: the bell, the wait
 // cursor, and the trace to a debugger.
 #include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_trace.h"
 
 namespace platform::win32 {
 
@@ -27,16 +28,6 @@ void Win32Runtime::ShowWaitCursor(bool on) {
                  MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
 }
 
-void Win32Runtime::Trace(const char* where, const char* what) noexcept {
-  // To the debugger (or a debug-output viewer); with none attached it goes
-  // nowhere. The line is put together on the stack: no allocation.
-  char line[512];
-  size_t n = 0;
-  for (const char* part : {"Vantorix: ", where ? where : "", ": ", what ? what : "", "\n"}) {
-    for (; *part && n + 1 < sizeof(line); ++part) line[n++] = *part;
-  }
-  line[n] = '\0';
-  ::OutputDebugStringA(line);
-}
+void Win32Runtime::Trace(const char* where, const char* what) noexcept { win32::Trace(where, what); }
 
 }  // namespace platform::win32

@@ -335,8 +335,6 @@ void FakeWindows::ApplyShow(int32_t hwnd, int32_t cmdShow) {
     w->style |= platform::kWsVisible;
   } else if (cmdShow == platform::kSwMinimize) {
     w->style |= platform::kWsMinimize | platform::kWsVisible;
-  } else if (cmdShow == platform::kSwHide) {
-    w->style &= ~platform::kWsVisible;
   }
   const bool visible = (w->style & platform::kWsVisible) != 0;
   const bool restored = wasMinimized && cmdShow == platform::kSwRestore;
@@ -463,9 +461,11 @@ int32_t FakeWindows::GetPriorityClass(int32_t process) {
 int32_t FakeWindows::SetPriorityClass(int32_t process, int32_t priorityClass) {
   Call call(*this, "SetPriorityClass");
   Handle* h = ProcessHandle(process, platform::kProcessSetInformation);
-  static const int32_t valid[] = {platform::kNormalPriorityClass,     platform::kIdlePriorityClass,
-                                  platform::kHighPriorityClass,       platform::kRealtimePriorityClass,
-                                  platform::kBelowNormalPriorityClass, platform::kAboveNormalPriorityClass};
+  // The classes Windows knows: the program's four, BELOW_NORMAL_PRIORITY_CLASS
+  // (0x4000) and ABOVE_NORMAL_PRIORITY_CLASS (0x8000).
+  static const int32_t valid[] = {platform::kNormalPriorityClass, platform::kIdlePriorityClass,
+                                  platform::kHighPriorityClass,   platform::kRealtimePriorityClass,
+                                  0x4000,                         0x8000};
   const bool known = std::find(std::begin(valid), std::end(valid), priorityClass) != std::end(valid);
   if (!h || !h->process->alive || h->process->setPriorityFails || !known)
     return call.Returns({process, priorityClass}, 0);

@@ -291,7 +291,6 @@ TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
 
   ASSERT_EQ(table.RowCount(), 3);
   EXPECT_EQ(Text("lstPid", 1), "1A2B");
-  EXPECT_EQ(Text("lstPriority", 1), "128");
   EXPECT_EQ(table.Row(1).priorityClass, 128);
   EXPECT_EQ(Text("lstPath", 1), "C:\\Tools\\calc.exe");
   EXPECT_EQ(Text("lstHeapID", 1), "FFFFFFFF");
@@ -299,7 +298,7 @@ TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
   EXPECT_EQ(Text("lstNumThreads", 1), "10");
   EXPECT_EQ(Text("lstParentPid", 1), "4C");
   EXPECT_EQ(Text("lstBasePriority", 1), " 8");
-  EXPECT_EQ(Text("lstPriority", 2), "32768");
+  EXPECT_EQ(table.Row(2).priorityClass, 32768);
   EXPECT_EQ(Text("lstPath", 2), std::string(259, 'p'));
   EXPECT_EQ(Text("lstNumThreads", 2), "C");
   EXPECT_EQ(Text("lstBasePriority", 2), "-2");
@@ -310,7 +309,6 @@ TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {
   win.Process(0x10).refusedAccess = -1;
   win.Process(0x10).threads = 5;
   enumeration.FindAllApps();
-  EXPECT_EQ(Text("lstPriority", 1), "0");
   EXPECT_EQ(table.Row(1).priorityClass, 0);
   EXPECT_EQ(Text("lstNumThreads", 1), "5");
   EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
@@ -328,14 +326,14 @@ TEST_F(TasksTest, PriorityIsReadWithTheLeastRightTheSystemHas) {
     const char* name;
     bool xp;                 // the system knows no limited query right
     int32_t refused;         // rights the process refuses
-    std::string priority;    // the row's priority text
+    int32_t priorityClass;   // what the row holds
     std::vector<int32_t> opens;  // access of each OpenProcess for the row
   } cases[] = {
-      {"Windows Vista and later", false, 0, "128", {0x1000}},
-      {"Windows XP", true, 0, "128", {0x1000, 0x400}},
-      {"an elevated process, to a standard user", false, kStandardUserToElevated, "128", {0x1000}},
-      {"a process that refuses every right", false, -1, "0", {0x1000, 0x400}},
-      {"a process that refuses every right, on Windows XP", true, -1, "0", {0x1000, 0x400}},
+      {"Windows Vista and later", false, 0, 128, {0x1000}},
+      {"Windows XP", true, 0, 128, {0x1000, 0x400}},
+      {"an elevated process, to a standard user", false, kStandardUserToElevated, 128, {0x1000}},
+      {"a process that refuses every right", false, -1, 0, {0x1000, 0x400}},
+      {"a process that refuses every right, on Windows XP", true, -1, 0, {0x1000, 0x400}},
   };
   AddTask(0x10, "Task");
   win.Process(0x10).priorityClass = platform::kHighPriorityClass;
@@ -346,7 +344,7 @@ TEST_F(TasksTest, PriorityIsReadWithTheLeastRightTheSystemHas) {
     const size_t callsBefore = win.Calls().size();
     enumeration.FindAllApps();
     ASSERT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(Text("lstPriority", 1), c.priority);
+    EXPECT_EQ(table.Row(1).priorityClass, c.priorityClass);
     EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe") << "the details come from the snapshot";
     std::vector<int32_t> opens;
     for (size_t i = callsBefore; i < win.Calls().size(); ++i) {
@@ -361,7 +359,7 @@ TEST_F(TasksTest, ProcessWhoseClassCannotBeReadGivesPriorityZero) {
   AddTask(0x10, "Quiet");
   win.Process(0x10).getPriorityRefused = true;
   enumeration.FindAllApps();
-  EXPECT_EQ(Text("lstPriority", 1), "0");
+  EXPECT_EQ(table.Row(1).priorityClass, 0);
 }
 
 TEST_F(TasksTest, ProcessMissingFromTheSnapshotGetsEmptyDetailsAndLaterRowsKeepTheirOwn) {
@@ -373,7 +371,7 @@ TEST_F(TasksTest, ProcessMissingFromTheSnapshotGetsEmptyDetailsAndLaterRowsKeepT
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 4);
   EXPECT_EQ(Text("lstPid", 2), "20");
-  EXPECT_EQ(Text("lstPriority", 2), "32");
+  EXPECT_EQ(table.Row(2).priorityClass, 32);
   for (const char* column : kDetailColumns) EXPECT_EQ(Text(column, 2), "") << column;
   EXPECT_EQ(Text("lstPath", 3), "C:\\app48.exe");
   EXPECT_EQ(Text("lstNumThreads", 3), "7");
@@ -387,7 +385,7 @@ TEST_F(TasksTest, ProcessEndingBetweenSnapshotAndOpenKeepsItsSnapshotDetails) {
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 2);
   EXPECT_EQ(Text("lstPid", 1), "10");
-  EXPECT_EQ(Text("lstPriority", 1), "0");
+  EXPECT_EQ(table.Row(1).priorityClass, 0);
   EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 
@@ -449,7 +447,7 @@ TEST_F(TasksTest, PidReusedMidWalkIsReadAsTheNewProcess) {
   win.Before("OpenProcess", 2, [this] { win.ReusePid(0x10, "C:\\new.exe").priorityClass = 64; });
   enumeration.FindAllApps();
   // The window went with its process; the row was read as Windows answered.
-  EXPECT_EQ(Text("lstPriority", 1), "64");
+  EXPECT_EQ(table.Row(1).priorityClass, 64);
   EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 

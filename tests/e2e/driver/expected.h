@@ -48,7 +48,7 @@ struct NamedControl {
   const char* windowClass;
   Place place;
 };
-// lstApp and the nine text boxes, in Tab order.
+// lstApp and the text boxes, in Tab order.
 inline constexpr NamedControl kMainControls[] = {
     {"lstApp", "ListBox", {120, 360, 2535, 3960}},
     {"txtPid", "Edit", {4080, 960, 975, 285}},
