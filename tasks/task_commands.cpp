@@ -79,14 +79,12 @@ void TaskCommands::lstApp_KeyPress(int& keyAscii) {
   if (keyAscii == kEnter) lstApp_DblClick();
 }
 
-int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, bool toRead,
-                                     const std::function<int32_t(int32_t)>& act) {
-  const int32_t pid = table_.Row(row).pid;
-  const int32_t hwnd = table_.Row(row).hwnd;
+int32_t TaskCommands::WithTaskProcess(int32_t pid, int32_t hwnd, int32_t access, bool toRead,
+                                      const std::function<int32_t(int32_t)>& act) {
   platform::ProcessHandle process(api_, toRead ? platform::OpenProcessToRead(api_, access, pid)
                                                : api_.OpenProcess(access, platform::kWin32True, pid));
   if (!process.valid()) return 0;
-  // The open handle pins the identifier. If the row's window is gone or
+  // The open handle pins the identifier. If the task's window is gone or
   // now belongs to another process, the identifier may have been given to
   // a program the user never chose: leave it alone.
   int32_t owner = 0;
@@ -96,31 +94,33 @@ int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, bool toRead,
 
 void TaskCommands::mnuTerminate_Click() {
   if (!SelectionGuard()) return;
+  // The task the question is about is the one selected as it shows. It is
+  // kept by its window and process, not by its row: a paint while the box
+  // is open rebuilds the table, which leaves no row selected and may put
+  // another task at that row.
+  const int32_t pid = table_.Row(table_.SelectedRow()).pid;
+  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
   if (runtime_.MsgBox(kTerminateQuestion, kTerminateQuestionStyle) == platform::kIdYes) {
-    // Read after the answer: a rebuild while the question was open leaves
-    // no row selected, and then there is nothing the user chose to end.
-    const int32_t row = table_.SelectedRow();
-    if (row >= 0 && table_.Row(row).pid == api_.GetCurrentProcessId()) {
+    if (pid == api_.GetCurrentProcessId()) {
       // Vantorix's own row: ending its process from here would skip the
       // exit sequence and leave a dead icon in the tray. It ends as asked,
       // through that sequence.
       exitSequence_();
       return;
     }
-    if (row >= 0) {
-      const int32_t ended =
-          WithRowProcess(row, platform::kProcessTerminate, false, [this](int32_t h) { return api_.TerminateProcess(h, 0); });
-      runtime_.MsgBox(ended ? kProcessRemoved : kCannotClose, platform::kMbOk);
-    }
+    const int32_t ended = WithTaskProcess(pid, hwnd, platform::kProcessTerminate, false,
+                                          [this](int32_t h) { return api_.TerminateProcess(h, 0); });
+    runtime_.MsgBox(ended ? kProcessRemoved : kCannotClose, platform::kMbOk);
   }
   findAllApps_();
 }
 
 void TaskCommands::SetPriority(int32_t priorityClass) {
   if (!SelectionGuard()) return;
-  const int32_t row = table_.SelectedRow();
+  const int32_t pid = table_.Row(table_.SelectedRow()).pid;
+  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
   // The query right is for the read-back below.
-  const int32_t set = WithRowProcess(row, platform::kProcessSetInformation, true, [&](int32_t h) {
+  const int32_t set = WithTaskProcess(pid, hwnd, platform::kProcessSetInformation, true, [&](int32_t h) {
     int32_t result = api_.SetPriorityClass(h, priorityClass);
     if (result != 0) {
       // Windows may accept a class and apply another (Realtime without

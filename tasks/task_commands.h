@@ -48,13 +48,13 @@ class TaskCommands {
   // Whether the window is one that this thread did not make (or is gone).
   bool OfAnotherThread(int32_t hwnd);
   void SetPriority(int32_t priorityClass);
-  // Opens the process of the row with `access` (and, when `toRead`, the
-  // least right that reads its priority class: platform::OpenProcessToRead)
-  // and, when the row's window still belongs to it, runs `act` on the
-  // handle; the handle is closed before this returns. Returns act's result,
-  // or 0 when the process could not be opened or is no longer the row's.
-  int32_t WithRowProcess(int32_t row, int32_t access, bool toRead,
-                         const std::function<int32_t(int32_t)>& act);
+  // Opens process `pid` with `access` (and, when `toRead`, the least right
+  // that reads its priority class: platform::OpenProcessToRead) and, when
+  // the task's window `hwnd` still belongs to it, runs `act` on the handle;
+  // the handle is closed before this returns. Returns act's result, or 0
+  // when the process could not be opened or is no longer the window's.
+  int32_t WithTaskProcess(int32_t pid, int32_t hwnd, int32_t access, bool toRead,
+                          const std::function<int32_t(int32_t)>& act);
 
   TaskTable& table_;
   platform::WindowsApi& api_;

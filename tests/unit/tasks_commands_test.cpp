@@ -369,19 +369,6 @@ TEST_F(CommandsTest, TerminateThatCannotOpenOrEndTheProcessSaysSo) {
   EXPECT_EQ(RowOf(target), -1);
 }
 
-TEST_F(CommandsTest, TerminateAfterARebuildDuringTheQuestionEndsNothing) {
-  Select(target);
-  // A paint while the question is open rebuilds the table: no row is selected.
-  runtime.QueueAnswer(kIdYes, [this] { enumeration.FindAllApps(); });
-  StartWatching();
-  commands.mnuTerminate_Click();
-  EXPECT_EQ(runtime.MsgBoxes().size(), 1u);
-  EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
-  EXPECT_EQ(win.CallsTo("OpenProcess").size(), 9u);  // three rebuilds of three rows
-  EXPECT_TRUE(win.Process(0x10).alive);
-  EXPECT_EQ(rebuilds, 1);
-}
-
 TEST_F(CommandsTest, TerminateLeavesAProcessThatNowHasTheRowsPidAlone) {
   static const struct {
     const char* name;
@@ -406,6 +393,98 @@ TEST_F(CommandsTest, TerminateLeavesAProcessThatNowHasTheRowsPidAlone) {
     EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
     if (c.windowHandleReused) win.DestroyWindow(hwnd);
   }
+}
+
+// ---------------------------------------------------------------- terminate: the task asked about
+
+// A paint while the question is open rebuilds the table: no row is selected
+// when the answer comes, and another task may stand at the row that was
+// selected. Yes still ends the task that was selected when the question
+// showed, and only that one.
+TEST_F(CommandsTest, TerminateYesEndsTheTaskAskedAboutWhateverTheRebuildsDid) {
+  static const struct {
+    const char* name;
+    bool reordered;
+  } cases[] = {{"rebuilt", false}, {"rebuilt twice, another task now at its row", true}};
+  int32_t pid = 0x30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid += 0x10;
+    target = AddTask(pid, "Target");
+    enumeration.FindAllApps();
+    Select(target);
+    const int asked = table.SelectedRow();
+    runtime.QueueAnswer(kIdYes, [&] {
+      enumeration.FindAllApps();
+      if (c.reordered) {
+        win.RaiseWindow(target);
+        enumeration.FindAllApps();
+        ASSERT_NE(table.lstApp.ItemData(asked), target);
+        ASSERT_NE(table.Row(asked).pid, pid);
+      }
+      ASSERT_EQ(table.SelectedRow(), -1);
+    });
+    const size_t boxes = runtime.MsgBoxes().size();
+    const size_t ends = win.CallsTo("TerminateProcess").size();
+    commands.mnuTerminate_Click();
+    EXPECT_FALSE(win.Process(pid).alive);
+    EXPECT_TRUE(win.Process(0x10).alive);
+    EXPECT_TRUE(win.Process(0x20).alive);
+    EXPECT_EQ(win.CallsTo("TerminateProcess").size(), ends + 1);
+    EXPECT_EQ(runtime.MsgBoxes().size(), boxes + 2);
+    EXPECT_EQ(runtime.MsgBoxTexts().back(), "Specified Process has been removed");
+    EXPECT_EQ(RowOf(target), -1);
+  }
+  EXPECT_EQ(exits, 0);
+}
+
+// The task asked about went away while the question was open: its
+// identifier is left alone, whoever holds it now, and the user is told.
+TEST_F(CommandsTest, TerminateOnATaskGoneDuringTheQuestionEndsNothingAndSaysSo) {
+  static const struct {
+    const char* name;
+    bool pidReused;
+    bool windowHandleReused;  // the handle names another process's window
+  } cases[] = {
+      {"ended", false, false},
+      {"ended, its pid given to another program", true, false},
+      {"ended, its window handle given to another process's window", true, true},
+  };
+  int32_t pid = 0x30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid += 0x10;
+    const int32_t hwnd = AddTask(pid, "Victim");
+    enumeration.FindAllApps();
+    Select(hwnd);
+    runtime.QueueAnswer(kIdYes, [&] {
+      win.EndProcess(pid);
+      if (c.pidReused) win.AddProcess(pid, "C:\\innocent.exe");
+      if (c.windowHandleReused) win.AddWindow("Innocent", 0x20, platform::kWsVisible, hwnd);
+      enumeration.FindAllApps();
+    });
+    const int before = rebuilds;
+    commands.mnuTerminate_Click();
+    EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+    if (c.pidReused) {
+      EXPECT_TRUE(win.Process(pid).alive);
+    }
+    EXPECT_TRUE(win.Process(0x20).alive);
+    EXPECT_EQ(runtime.MsgBoxTexts().back(), "Vantorix Can't Close this App");
+    EXPECT_EQ(rebuilds, before + 1);
+    if (c.windowHandleReused) win.DestroyWindow(hwnd);
+  }
+  EXPECT_EQ(exits, 0);
+}
+
+TEST_F(CommandsTest, TerminateOnVantorixsOwnRowRebuiltDuringTheQuestionRunsTheExitSequence) {
+  win.currentPid = kOwnPid;
+  Select(mainHwnd);
+  runtime.QueueAnswer(kIdYes, [this] { enumeration.FindAllApps(); });
+  commands.mnuTerminate_Click();
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+  EXPECT_EQ(runtime.MsgBoxTexts(), std::vector<std::string>{kTerminateQuestion});
 }
 
 // ---------------------------------------------------------------- priority
