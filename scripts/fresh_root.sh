@@ -24,7 +24,10 @@
 # (<dir>/vantorix-root.<release>.XXXXXX.<step>.log). VX_E2E_SHARDS,
 # VX_SWEEP_SHARDS and VX_E2E_TIMEOUT are passed on to the test command when
 # set; nothing else of this environment is. VX_FRESH_NO_TEST=1 stops after
-# deps.sh (with VX_FRESH_KEEP=1: a root with the packages, to look into).
+# deps.sh (with VX_FRESH_KEEP=1: a root with the packages, to look into);
+# VX_FRESH_RUN replaces the second step's command (`bash .ci/run`), still
+# without the network: VX_FRESH_RUN='bash scripts/package.sh' makes only the
+# package, whose hashes can be compared with another root's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 release=${1:-}
@@ -183,8 +186,9 @@ fi
 
 t0=$SECONDS
 status=0
-in_root test nonet 'cd /root/vantorix && bash .ci/run' >/dev/null || status=$?
-step_times+=(".ci/run $((SECONDS - t0)) s, status $status")
+run=${VX_FRESH_RUN:-bash .ci/run}
+in_root test nonet "cd /root/vantorix && $run" >/dev/null || status=$?
+step_times+=("$run: $((SECONDS - t0)) s, status $status")
 
 echo "fresh_root: $release, commit $commit: ${step_times[*]/%/;}"
 # What the package was made of, to compare with another build of the commit.
