@@ -160,29 +160,17 @@ class Session {
     Step("splash timer", [&] { Form("frmSplash").Tick(SplashControl::Timer1); });
     Step("paint", [&] { Main().Paint(); });
     Step("focus", [&] { Main().GotFocus(); });
-    Step("F5", [&] { Main().ClickMenu(Form1Menu::MnuRefresh); });
-    Step("select", [&] { SelectTarget(); });
-    Step("switch", [&] { Main().ClickMenu(Form1Menu::MnuSwitch); });
-    Step("minimize task", [&] { Main().ClickMenu(Form1Menu::MnuMinimize); });
-    Step("restore task", [&] { Main().ClickMenu(Form1Menu::MnuRestore); });
-    const struct {
-      const char* name;
-      Form1Menu menu;
-      int32_t priorityClass;
-    } priorities[] = {
-        {"idle", Form1Menu::MnuIdle, platform::kIdlePriorityClass},
-        {"high", Form1Menu::MnuHigh, platform::kHighPriorityClass},
-        {"realtime", Form1Menu::MnuRealtime, platform::kRealtimePriorityClass},
-        {"normal", Form1Menu::MnuNormal, platform::kNormalPriorityClass},
-    };
-    for (const auto& p : priorities) {
-      Step(std::string("select for ") + p.name, [&] { SelectTarget(); });
-      Step(p.name, [&] { delivered_ = Main().ClickMenu(p.menu); },
-           [&] { CheckPriority(p.priorityClass); });
-    }
-    Step("select for No", [&] { SelectTarget(); });
+    // Every task command in menu order, Terminate answered No; Yes comes last.
     terminateAnswer_ = platform::kIdNo;
-    Step("terminate No", [&] { Main().ClickMenu(Form1Menu::MnuTerminate); }, [&] { CheckTerminate(); });
+    for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+      const std::string name(command.menu);
+      const int menu = ui::Form1MenuNamed(command.menu);
+      if (command.needsRow) Step("select for " + name, [&] { SelectTarget(); });
+      Step(name, [&] { delivered_ = Main().ClickMenu(menu); }, [&] {
+        if (command.priorityClass != 0) CheckPriority(command.priorityClass);
+        if (command.menu == "mnuTerminate") CheckTerminate();
+      });
+    }
     Step("minimize", [&] {
       if (win_.WindowExists(mainHwnd_)) win_.Window(mainHwnd_).style |= platform::kWsMinimize;
       Main().Minimize();

@@ -18,6 +18,7 @@
 #include "tests/fakes/fake_forms.h"
 #include "tests/fakes/fake_windows.h"
 #include "ui/form1.h"
+#include "tasks/task_commands.h"
 #include "ui/form1_layout.h"
 
 namespace {
@@ -450,27 +451,51 @@ TEST_F(Form1Test, PopupEntryRunsTheSameHandler) {
 
 // ---------------------------------------------------------------- command wiring
 
+// Each task command's entry, and the two gestures on the list: with no
+// row selected, each that needs one beeps once, and nothing is said.
 TEST_F(Form1Test, CommandsWithNoRowSelectedBeepOnce) {
   MakeAndShow();
   main().Paint();  // leaves no row selected
-  const std::function<void()> gestures[] = {
-      [&] { main().ClickMenu(Form1Menu::MnuSwitch); },
-      [&] { main().ClickMenu(Form1Menu::MnuRestore); },
-      [&] { main().ClickMenu(Form1Menu::MnuMinimize); },
-      [&] { main().ClickMenu(Form1Menu::MnuTerminate); },
-      [&] { main().ClickMenu(Form1Menu::MnuIdle); },
-      [&] { main().ClickMenu(Form1Menu::MnuHigh); },
-      [&] { main().ClickMenu(Form1Menu::MnuRealtime); },
-      [&] { main().ClickMenu(Form1Menu::MnuNormal); },
-      [&] { main().DblClickControl(Form1Control::LstApp); },
-      [&] { main().ControlKeyPress(Form1Control::LstApp, 13); },
-  };
+  std::vector<std::pair<std::string, std::function<void()>>> gestures;
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    if (!command.needsRow) continue;
+    const int menu = ui::Form1MenuNamed(command.menu);
+    gestures.emplace_back(command.menu, [this, menu] { main().ClickMenu(menu); });
+  }
+  gestures.emplace_back("double click", [&] { main().DblClickControl(Form1Control::LstApp); });
+  gestures.emplace_back("Enter", [&] { main().ControlKeyPress(Form1Control::LstApp, 13); });
+  ASSERT_GE(gestures.size(), 5u);
   int expected = 0;
-  for (const auto& gesture : gestures) {
+  for (const auto& [name, gesture] : gestures) {
+    SCOPED_TRACE(name);
+    const size_t calls = windows.Calls().size();
     gesture();
     EXPECT_EQ(runtime.BeepCount(), ++expected);
+    EXPECT_EQ(windows.Calls().size(), calls);
   }
   EXPECT_TRUE(runtime.MsgBoxes().empty());
+}
+
+// Every entry of the menus that gives a command is wired: a task command
+// names an entry of the Tasks menu, and an entry that is neither a task
+// command nor the window's own (Exit, About) does nothing.
+TEST_F(Form1Test, EveryMenuCommandIsWired) {
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    SCOPED_TRACE(command.menu);
+    const int menu = ui::Form1MenuNamed(command.menu);
+    ASSERT_NE(menu, -1) << "no menu entry of that name";
+    EXPECT_GT(menu, Form1Menu::MnuTasks);
+    EXPECT_LT(menu, Form1Menu::MnuHelp);
+  }
+  const auto& menus = ui::Form1Decl().menus;
+  for (size_t i = 0; i < menus.size(); ++i) {
+    const platform::MenuDecl& m = menus[i];
+    const bool opensMenu = i + 1 < menus.size() && menus[i + 1].level > m.level;
+    if (opensMenu || std::string(m.caption) == "-") continue;
+    SCOPED_TRACE(m.name);
+    const bool own = m.id == Form1Menu::MnuExit || m.id == Form1Menu::MnuAbout;
+    EXPECT_NE(own, tasks::TaskCommands::Named(m.name) != nullptr) << "a command entry runs exactly one handler";
+  }
 }
 
 TEST_F(Form1Test, PriorityEntriesSetTheirClassOnTheSelectedProcess) {
