@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,7 +54,7 @@ class Form1Test : public ::testing::Test {
     notepadHwnd = windows.AddWindow("Untitled - Notepad", notepadPid);
     auto& calc = windows.AddProcess(0x20, "calc.exe", 128);
     calc.threads = 16;
-    calc.parentPid = 0x10;
+    calc.parentPid = 0x1C;
     calcHwnd = windows.AddWindow("Calculator", 0x20);
     auto& fresh = windows.AddProcess(0x30, "fresh.exe", 7);  // no name for class 7
     fresh.inSnapshot = false;
@@ -186,7 +187,20 @@ TEST_F(Form1Test, PanelShowsTheSelectedRowAsTheTableHoldsIt) {
   EXPECT_EQ(Box(Form1Control::TxtPriority), "High");
   EXPECT_EQ(Box(Form1Control::TxtNumThreads), "10");
   EXPECT_EQ(Box(Form1Control::TxtFullPath), "calc.exe");
-  EXPECT_EQ(Box(Form1Control::TxtPPid), "10");
+  EXPECT_EQ(Box(Form1Control::TxtPPid), "1C");
+  // The fake gives every field of the snapshot a value of its own: each
+  // box shows its field and no other box's.
+  const fakes::FakeProcess& calc = windows.Process(0x20);
+  EXPECT_EQ(Box(Form1Control::TxtHeapID), platform::Hex(calc.defaultHeapId));
+  EXPECT_EQ(Box(Form1Control::TxtModID), platform::Hex(calc.moduleId));
+  EXPECT_EQ(Box(Form1Control::TxtBasePriority), platform::DecBlank(calc.basePriority));
+  std::set<std::string> texts;
+  for (Form1Control box : {Form1Control::TxtHWND, Form1Control::TxtPid, Form1Control::TxtPriority,
+                           Form1Control::TxtPPid, Form1Control::TxtHeapID, Form1Control::TxtModID,
+                           Form1Control::TxtBasePriority, Form1Control::TxtNumThreads,
+                           Form1Control::TxtFullPath})
+    texts.insert(Box(box));
+  EXPECT_EQ(texts.size(), 9u) << "two boxes show the same text";
 
   // A process missing from the snapshot with a class that has no name.
   lstApp().SetListIndex(2);
