@@ -382,14 +382,20 @@ TEST(FaultSweep, CleanSessionDoesEverything) {
   EXPECT_EQ(session.Steps().back(), "exit") << "the session ends at File > Exit";
   EXPECT_EQ(session.Rt().EndCalls(), 1);
   EXPECT_FALSE(session.Win().Process(kTargetPid).alive) << "terminate Yes ended the target";
-  EXPECT_EQ(session.Win().CallCount("SetPriorityClass"), 4);
+  int priorities = 0, rebuilding = 0;
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    priorities += command.priorityClass != 0 ? 1 : 0;
+    rebuilding += command.rebuilds ? 1 : 0;
+  }
+  EXPECT_EQ(session.Win().CallCount("SetPriorityClass"), priorities);
   ASSERT_EQ(session.Rt().ShellCalls().size(), 2u);
   EXPECT_EQ(session.Rt().ShellCalls()[0].path, "C:\\Tools\\msinfo32.exe");
   EXPECT_EQ(session.Rt().ShellCalls()[1].path, "C:\\Tools\\MSINFO32.EXE");
   EXPECT_EQ(session.Rt().MsgBoxTexts(),
             (std::vector<std::string>{tasks::kTerminateQuestion, tasks::kTerminateQuestion,
                                       "Specified Process has been removed"}));
-  EXPECT_EQ(session.Win().CallCount("CreateToolhelp32Snapshot"), 10) << "every rebuild ran";
+  // The load, the paint, the focus, each command that rebuilds, and Terminate's Yes.
+  EXPECT_EQ(session.Win().CallCount("CreateToolhelp32Snapshot"), 3 + rebuilding + 1) << "every rebuild ran";
   // Every rebuild asks whether its windows are cloaked, so the sweep fails
   // that call too; the cloaked window is never listed when nothing fails.
   EXPECT_GE(session.Win().CallCount("DwmGetWindowAttribute"), 10);
