@@ -20,6 +20,7 @@
 #include "tests/fakes/fake_windows.h"
 #include "ui/form1.h"
 #include "tasks/task_commands.h"
+#include "tasks/task_table.h"
 #include "ui/form1_layout.h"
 
 namespace {
@@ -195,12 +196,14 @@ TEST_F(Form1Test, PanelShowsTheSelectedRowAsTheTableHoldsIt) {
   EXPECT_EQ(Box(Form1Control::TxtModID), platform::Hex(calc.moduleId));
   EXPECT_EQ(Box(Form1Control::TxtBasePriority), platform::DecBlank(calc.basePriority));
   std::set<std::string> texts;
-  for (Form1Control box : {Form1Control::TxtHWND, Form1Control::TxtPid, Form1Control::TxtPriority,
-                           Form1Control::TxtPPid, Form1Control::TxtHeapID, Form1Control::TxtModID,
-                           Form1Control::TxtBasePriority, Form1Control::TxtNumThreads,
-                           Form1Control::TxtFullPath})
-    texts.insert(Box(box));
-  EXPECT_EQ(texts.size(), 9u) << "two boxes show the same text";
+  size_t boxes = 0;
+  for (const tasks::TaskColumn& column : tasks::TaskColumns()) {
+    if (column.box == nullptr) continue;
+    ++boxes;
+    texts.insert(main().Text(ui::Form1ControlNamed(column.box)));
+  }
+  EXPECT_GE(boxes, 9u);
+  EXPECT_EQ(texts.size(), boxes) << "two boxes show the same text";
 
   // A process missing from the snapshot with a class that has no name.
   lstApp().SetListIndex(2);
