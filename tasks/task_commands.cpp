@@ -11,7 +11,8 @@ constexpr int32_t kSwitchFlags = platform::kSwpShowWindow | platform::kSwpNoMove
 constexpr int kEnter = 13;
 }  // namespace
 
-// Restore Task is Switch to Task under another caption.
+// In menu order. Refresh Task List is the rebuild alone; Restore Task is
+// Switch to Task under another caption.
 const TaskCommand TaskCommands::kCommands[] = {
     {"mnuRefresh", nullptr, false, true, 0},
     {"mnuTerminate", &TaskCommands::Terminate, true, true, 0},
