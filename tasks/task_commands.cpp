@@ -11,18 +11,60 @@ constexpr int32_t kSwitchFlags = platform::kSwpShowWindow | platform::kSwpNoMove
 constexpr int kEnter = 13;
 }  // namespace
 
+// In menu order. Refresh Task List is the rebuild alone; Restore Task is
+// Switch to Task under another caption.
+const TaskCommand TaskCommands::kCommands[] = {
+    {"mnuRefresh", nullptr, false, true, 0},
+    {"mnuTerminate", &TaskCommands::Terminate, true, true, 0},
+    {"mnuSwitch", &TaskCommands::Switch, true, false, 0},
+    {"mnuMinimize", &TaskCommands::Minimize, true, false, 0},
+    {"mnuRestore", &TaskCommands::Switch, true, false, 0},
+    {"mnuIdle", &TaskCommands::SetPriority, true, true, platform::kIdlePriorityClass},
+    {"mnuHigh", &TaskCommands::SetPriority, true, true, platform::kHighPriorityClass},
+    {"mnuRealtime", &TaskCommands::SetPriority, true, true, platform::kRealtimePriorityClass},
+    {"mnuNormal", &TaskCommands::SetPriority, true, true, platform::kNormalPriorityClass},
+};
+
+std::span<const TaskCommand> TaskCommands::All() { return kCommands; }
+
+const TaskCommand* TaskCommands::Named(std::string_view menu) {
+  for (const TaskCommand& command : kCommands)
+    if (command.menu == menu) return &command;
+  return nullptr;
+}
+
 TaskCommands::TaskCommands(TaskTable& table, platform::WindowsApi& api, platform::Runtime& runtime,
-                           std::function<void()> findAllApps, std::function<void()> exitSequence)
+                           TaskEnumeration& enumeration, std::function<void()> exitSequence)
     : table_(table),
       api_(api),
       runtime_(runtime),
-      findAllApps_(std::move(findAllApps)),
+      enumeration_(enumeration),
       exitSequence_(std::move(exitSequence)) {}
 
 bool TaskCommands::SelectionGuard() {
   if (table_.SelectedRow() >= 0) return true;
   runtime_.Beep();
   return false;
+}
+
+void TaskCommands::Run(const TaskCommand& command) {
+  SelectedTask task;
+  if (command.needsRow) {
+    if (!SelectionGuard()) return;
+    const TaskRow& row = table_.Row(table_.SelectedRow());
+    task = {row.hwnd, row.pid};
+  }
+  if (command.act != nullptr && !(this->*command.act)(task, command)) return;
+  if (command.rebuilds) enumeration_.FindAllApps();
+}
+
+void TaskCommands::lstApp_DblClick() {
+  static const TaskCommand& restore = *Named("mnuRestore");
+  Run(restore);
+}
+
+void TaskCommands::lstApp_KeyPress(int& keyAscii) {
+  if (keyAscii == kEnter) lstApp_DblClick();
 }
 
 // A window of another thread is only asked: ShowWindow, SetWindowPos and
@@ -38,14 +80,13 @@ bool TaskCommands::OfAnotherThread(int32_t hwnd) {
   return api_.GetWindowThreadProcessId(hwnd, pid) != api_.GetCurrentThreadId();
 }
 
-void TaskCommands::mnuSwitch_Click() {
-  if (!SelectionGuard()) return;
-  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
+bool TaskCommands::Switch(SelectedTask task, const TaskCommand& /*command*/) {
+  const int32_t hwnd = task.hwnd;
   const bool minimized = (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize) != 0;
   if (!OfAnotherThread(hwnd)) {
     if (minimized) api_.ShowWindow(hwnd, platform::kSwRestore);
     api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags);
-    return;
+    return true;
   }
   if (minimized) api_.ShowWindowAsync(hwnd, platform::kSwRestore);
   api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags | platform::kSwpAsyncWindowPos);
@@ -55,28 +96,18 @@ void TaskCommands::mnuSwitch_Click() {
   // already takes for one that does not respond would get the keyboard
   // and read none of it; the keyboard stays here, where Del can end it.
   if (!api_.IsHungAppWindow(hwnd)) api_.SetForegroundWindow(hwnd);
+  return true;
 }
 
-void TaskCommands::mnuRestore_Click() {
-  if (!SelectionGuard()) return;
-  mnuSwitch_Click();
-}
-
-void TaskCommands::mnuMinimize_Click() {
-  if (!SelectionGuard()) return;
-  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
+bool TaskCommands::Minimize(SelectedTask task, const TaskCommand& /*command*/) {
+  const int32_t hwnd = task.hwnd;
   // SW_MINIMIZE is what CloseWindow does: minimized, and the next window
   // in the z-order activated.
   if (OfAnotherThread(hwnd))
     api_.ShowWindowAsync(hwnd, platform::kSwMinimize);
   else
     api_.CloseWindow(hwnd);
-}
-
-void TaskCommands::lstApp_DblClick() { mnuRestore_Click(); }
-
-void TaskCommands::lstApp_KeyPress(int& keyAscii) {
-  if (keyAscii == kEnter) lstApp_DblClick();
+  return true;
 }
 
 int32_t TaskCommands::WithTaskProcess(int32_t pid, int32_t hwnd, int32_t access, bool toRead,
@@ -92,33 +123,32 @@ int32_t TaskCommands::WithTaskProcess(int32_t pid, int32_t hwnd, int32_t access,
   return act(process.get());
 }
 
-void TaskCommands::mnuTerminate_Click() {
-  if (!SelectionGuard()) return;
+bool TaskCommands::Terminate(SelectedTask task, const TaskCommand& /*command*/) {
   // The task the question is about is the one selected as it shows. It is
   // kept by its window and process, not by its row: a paint while the box
   // is open rebuilds the table, which leaves no row selected and may put
   // another task at that row.
-  const int32_t pid = table_.Row(table_.SelectedRow()).pid;
-  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
+  const int32_t pid = task.pid;
+  const int32_t hwnd = task.hwnd;
   if (runtime_.MsgBox(kTerminateQuestion, kTerminateQuestionStyle) == platform::kIdYes) {
     if (pid == api_.GetCurrentProcessId()) {
       // Vantorix's own row: ending its process from here would skip the
       // exit sequence and leave a dead icon in the tray. It ends as asked,
       // through that sequence.
       exitSequence_();
-      return;
+      return false;
     }
     const int32_t ended = WithTaskProcess(pid, hwnd, platform::kProcessTerminate, false,
                                           [this](int32_t h) { return api_.TerminateProcess(h, 0); });
     runtime_.MsgBox(ended ? kProcessRemoved : kCannotClose, platform::kMbOk);
   }
-  findAllApps_();
+  return true;
 }
 
-void TaskCommands::SetPriority(int32_t priorityClass) {
-  if (!SelectionGuard()) return;
-  const int32_t pid = table_.Row(table_.SelectedRow()).pid;
-  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
+bool TaskCommands::SetPriority(SelectedTask task, const TaskCommand& command) {
+  const int32_t pid = task.pid;
+  const int32_t hwnd = task.hwnd;
+  const int32_t priorityClass = command.priorityClass;
   // The query right is for the read-back below.
   const int32_t set = WithTaskProcess(pid, hwnd, platform::kProcessSetInformation, true, [&](int32_t h) {
     int32_t result = api_.SetPriorityClass(h, priorityClass);
@@ -131,12 +161,7 @@ void TaskCommands::SetPriority(int32_t priorityClass) {
     return result;
   });
   if (set == 0) runtime_.MsgBox(kPriorityError, platform::kMbOk);
-  findAllApps_();
+  return true;
 }
-
-void TaskCommands::mnuIdle_Click() { SetPriority(platform::kIdlePriorityClass); }
-void TaskCommands::mnuHigh_Click() { SetPriority(platform::kHighPriorityClass); }
-void TaskCommands::mnuRealtime_Click() { SetPriority(platform::kRealtimePriorityClass); }
-void TaskCommands::mnuNormal_Click() { SetPriority(platform::kNormalPriorityClass); }
 
 }  // namespace tasks

@@ -150,6 +150,13 @@ FakeProcess& FakeWindows::AddProcess(int32_t pid, const std::string& exeFile, in
   p->pid = pid;
   p->exeFile = exeFile;
   p->priorityClass = priorityClass;
+  p->usage = 0x1000000 + pid;
+  p->defaultHeapId = 0x2000000 + pid;
+  p->moduleId = 0x3000000 + pid;
+  p->threads = 0x4000000 + pid;
+  p->parentPid = 0x5000000 + pid;
+  p->basePriority = 0x6000000 + pid;
+  p->flags = 0x7000000 + pid;
   processes_.push_back(std::move(p));
   return *processes_.back();
 }
@@ -188,14 +195,14 @@ int32_t FakeWindows::CreateToolhelp32Snapshot(int32_t flags, int32_t processId) 
   for (const auto& p : processes_) {
     if (!p->alive || !p->inSnapshot) continue;
     platform::ProcessEntry e;
-    e.cntUsage = 0;
+    e.cntUsage = p->usage;
     e.th32ProcessID = p->pid;
     e.th32DefaultHeapID = p->defaultHeapId;
     e.th32ModuleID = p->moduleId;
     e.cntThreads = p->threads;
     e.th32ParentProcessID = p->parentPid;
     e.pcPriClassBase = p->basePriority;
-    e.dwFlags = 0;
+    e.dwFlags = p->flags;
     std::strncpy(e.szExeFile, p->exeFile.c_str(), sizeof(e.szExeFile) - 1);
     snap.entries.push_back(e);
   }

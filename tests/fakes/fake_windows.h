@@ -25,12 +25,16 @@ namespace fakes {
 struct FakeProcess {
   int32_t pid = 0;
   int32_t priorityClass = platform::kNormalPriorityClass;
-  // Snapshot fields (PROCESSENTRY32).
+  // Snapshot fields (PROCESSENTRY32). AddProcess gives each field of each
+  // process a value of its own, so a test can tell which field a text
+  // came from.
+  int32_t usage = 0;
   int32_t defaultHeapId = 0;
   int32_t moduleId = 0;
-  int32_t threads = 1;
+  int32_t threads = 0;
   int32_t parentPid = 0;
-  int32_t basePriority = 8;
+  int32_t basePriority = 0;
+  int32_t flags = 0;
   std::string exeFile;  // at most 259 characters reach the snapshot
   bool inSnapshot = true;  // false: started after any snapshot the test takes
 
