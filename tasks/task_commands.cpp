@@ -15,14 +15,14 @@ constexpr int kEnter = 13;
 // Switch to Task under another caption.
 const TaskCommand TaskCommands::kCommands[] = {
     {"mnuRefresh", nullptr, false, true, 0},
-    {"mnuTerminate", &TaskCommands::Terminate, true, true, 0},
-    {"mnuSwitch", &TaskCommands::Switch, true, false, 0},
-    {"mnuMinimize", &TaskCommands::Minimize, true, false, 0},
-    {"mnuRestore", &TaskCommands::Switch, true, false, 0},
-    {"mnuIdle", &TaskCommands::SetPriority, true, true, platform::kIdlePriorityClass},
-    {"mnuHigh", &TaskCommands::SetPriority, true, true, platform::kHighPriorityClass},
-    {"mnuRealtime", &TaskCommands::SetPriority, true, true, platform::kRealtimePriorityClass},
-    {"mnuNormal", &TaskCommands::SetPriority, true, true, platform::kNormalPriorityClass},
+    {"mnuTerminate", &TaskCommands::mnuTerminate_Click, true, true, 0},
+    {"mnuSwitch", &TaskCommands::mnuSwitch_Click, true, false, 0},
+    {"mnuMinimize", &TaskCommands::mnuMinimize_Click, true, false, 0},
+    {"mnuRestore", &TaskCommands::mnuRestore_Click, true, false, 0},
+    {"mnuIdle", &TaskCommands::mnuIdle_Click, true, true, platform::kIdlePriorityClass},
+    {"mnuHigh", &TaskCommands::mnuHigh_Click, true, true, platform::kHighPriorityClass},
+    {"mnuRealtime", &TaskCommands::mnuRealtime_Click, true, true, platform::kRealtimePriorityClass},
+    {"mnuNormal", &TaskCommands::mnuNormal_Click, true, true, platform::kNormalPriorityClass},
 };
 
 std::span<const TaskCommand> TaskCommands::All() { return kCommands; }
@@ -80,7 +80,7 @@ bool TaskCommands::OfAnotherThread(int32_t hwnd) {
   return api_.GetWindowThreadProcessId(hwnd, pid) != api_.GetCurrentThreadId();
 }
 
-bool TaskCommands::Switch(SelectedTask task, const TaskCommand& /*command*/) {
+bool TaskCommands::mnuSwitch_Click(SelectedTask task, const TaskCommand& /*command*/) {
   const int32_t hwnd = task.hwnd;
   const bool minimized = (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize) != 0;
   if (!OfAnotherThread(hwnd)) {
@@ -99,7 +99,12 @@ bool TaskCommands::Switch(SelectedTask task, const TaskCommand& /*command*/) {
   return true;
 }
 
-bool TaskCommands::Minimize(SelectedTask task, const TaskCommand& /*command*/) {
+// Restore Task is Switch to Task; the guard has run once, in Run.
+bool TaskCommands::mnuRestore_Click(SelectedTask task, const TaskCommand& command) {
+  return mnuSwitch_Click(task, command);
+}
+
+bool TaskCommands::mnuMinimize_Click(SelectedTask task, const TaskCommand& /*command*/) {
   const int32_t hwnd = task.hwnd;
   // SW_MINIMIZE is what CloseWindow does: minimized, and the next window
   // in the z-order activated.
@@ -123,7 +128,7 @@ int32_t TaskCommands::WithTaskProcess(int32_t pid, int32_t hwnd, int32_t access,
   return act(process.get());
 }
 
-bool TaskCommands::Terminate(SelectedTask task, const TaskCommand& /*command*/) {
+bool TaskCommands::mnuTerminate_Click(SelectedTask task, const TaskCommand& /*command*/) {
   // The task the question is about is the one selected as it shows. It is
   // kept by its window and process, not by its row: a paint while the box
   // is open rebuilds the table, which leaves no row selected and may put
@@ -162,6 +167,17 @@ bool TaskCommands::SetPriority(SelectedTask task, const TaskCommand& command) {
   });
   if (set == 0) runtime_.MsgBox(kPriorityError, platform::kMbOk);
   return true;
+}
+
+// The four entries of the Priority menu differ in the class their table
+// row carries.
+bool TaskCommands::mnuIdle_Click(SelectedTask task, const TaskCommand& command) { return SetPriority(task, command); }
+bool TaskCommands::mnuHigh_Click(SelectedTask task, const TaskCommand& command) { return SetPriority(task, command); }
+bool TaskCommands::mnuRealtime_Click(SelectedTask task, const TaskCommand& command) {
+  return SetPriority(task, command);
+}
+bool TaskCommands::mnuNormal_Click(SelectedTask task, const TaskCommand& command) {
+  return SetPriority(task, command);
 }
 
 }  // namespace tasks

@@ -76,9 +76,15 @@ class TaskCommands {
   bool SelectionGuard();
   // Whether the window is one that this thread did not make (or is gone).
   bool OfAnotherThread(int32_t hwnd);
-  bool Switch(SelectedTask task, const TaskCommand& command);
-  bool Minimize(SelectedTask task, const TaskCommand& command);
-  bool Terminate(SelectedTask task, const TaskCommand& command);
+  // The commands' own steps, after the guard (kCommands runs them).
+  bool mnuSwitch_Click(SelectedTask task, const TaskCommand& command);
+  bool mnuRestore_Click(SelectedTask task, const TaskCommand& command);
+  bool mnuMinimize_Click(SelectedTask task, const TaskCommand& command);
+  bool mnuTerminate_Click(SelectedTask task, const TaskCommand& command);
+  bool mnuIdle_Click(SelectedTask task, const TaskCommand& command);
+  bool mnuHigh_Click(SelectedTask task, const TaskCommand& command);
+  bool mnuRealtime_Click(SelectedTask task, const TaskCommand& command);
+  bool mnuNormal_Click(SelectedTask task, const TaskCommand& command);
   bool SetPriority(SelectedTask task, const TaskCommand& command);
   // Opens process `pid` with `access` (and, when `toRead`, the least right
   // that reads its priority class: platform::OpenProcessToRead) and, when

@@ -82,7 +82,7 @@ std::vector<Gesture> EveryGesture() {
 
 // The gestures that do what Switch to Task does, and those that act on the
 // task's window alone (no rebuild, nothing said).
-bool Switches(const Gesture& g) { return g.command->act == Named("mnuSwitch").act; }
+bool Switches(const Gesture& g) { return g.command->menu == "mnuSwitch" || g.command->menu == "mnuRestore"; }
 bool OnTheWindow(const Gesture& g) { return g.command->needsRow && !g.command->rebuilds; }
 
 TEST_F(CommandsTest, WithNoRowSelectedEveryCommandThatNeedsOneBeepsOnceAndDoesNothingElse) {
