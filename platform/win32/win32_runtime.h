@@ -44,11 +44,11 @@ class Win32Runtime : public Runtime {
   // For the forms.
   HINSTANCE Instance() const { return instance_; }
   const ScreenMetrics& Metrics() const { return metrics_; }
-  // The font of every control that declares none: the classic 8-point
-  // MS Sans Serif that the layouts were measured in. This one is for the
-  // system DPI; each form makes its own for the DPI of its window and
+  // The font of every control that declares none: 8-point Tahoma, the
+  // system's outline dialog font, linked to other scripts' fonts. This one
+  // is for the system DPI; each form makes its own for the DPI of its window and
   // falls back to this one.
-  static constexpr char kDefaultFontFace[] = "MS Sans Serif";
+  static constexpr char kDefaultFontFace[] = "MS Shell Dlg 2";
   static constexpr float kDefaultFontPoints = 8.0f;
   HFONT DefaultFont() const;
   // The hidden, untitled top-level window that owns the forms without a

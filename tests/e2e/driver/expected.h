@@ -22,7 +22,7 @@ struct FontFace {
   double points;
   bool bold;
 };
-inline constexpr FontFace kFormFont = {"MS Sans Serif", 8.0, false};  // every form's default
+inline constexpr FontFace kFormFont = {"MS Shell Dlg 2", 8.0, false};  // every form's default
 inline constexpr FontFace kSplashVersionFont = {"Arial", 12.0, true};
 inline constexpr FontFace kSplashLineFont = {"Arial", 8.25, false};
 
