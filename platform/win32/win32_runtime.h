@@ -48,7 +48,7 @@ class Win32Runtime : public Runtime {
   // system's outline dialog font, linked to other scripts' fonts. This one
   // is for the system DPI; each form makes its own for the DPI of its window and
   // falls back to this one.
-  static constexpr char kDefaultFontFace[] = "MS Shell Dlg 2";
+  static constexpr char kDefaultFontFace[] = "Microsoft Sans Serif";
   static constexpr float kDefaultFontPoints = 8.0f;
   HFONT DefaultFont() const;
   // The hidden, untitled top-level window that owns the forms without a
