@@ -44,8 +44,8 @@ class Win32Runtime : public Runtime {
   // For the forms.
   HINSTANCE Instance() const { return instance_; }
   const ScreenMetrics& Metrics() const { return metrics_; }
-  // The font of every control that declares none: 8-point Tahoma, the
-  // system's outline dialog font, linked to other scripts' fonts. This one
+  // The font of every control that declares none, at 8 points: outlines
+  // with MS Sans Serif's metrics, linked to other scripts' fonts. This one
   // is for the system DPI; each form makes its own for the DPI of its window and
   // falls back to this one.
   static constexpr char kDefaultFontFace[] = "Microsoft Sans Serif";
