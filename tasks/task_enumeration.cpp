@@ -135,8 +135,7 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
   // any length at all: a longer title is read a little past the longest
   // one kept and cut there at a character's start (in UTF-8 one character
   // takes up to four bytes).
-  const int32_t length = api_.GetWindowTextLengthA(hwnd);
-  const int32_t n = std::clamp(length, 0, kCutTitleRead);
+  const int32_t n = std::clamp(api_.GetWindowTextLengthA(hwnd), 0, kCutTitleRead);
   std::string buffer(static_cast<size_t>(n) + 1, '\0');
   const int32_t copied = api_.GetWindowTextA(hwnd, buffer.data(), n + 1);
   if (copied <= 0) return;
