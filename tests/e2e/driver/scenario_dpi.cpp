@@ -336,11 +336,15 @@ void CheckCaptions(const std::string& where, HWND parent, const Caption* table, 
                           std::to_string(size.width) + "x" + std::to_string(size.lineHeight);
     // One line: the ink is no taller than a line; not cut: no wider than
     // the measured text, and not so much narrower that a part is missing
-    // (a glyph's side bearings leave a few pixels blank).
+    // (a glyph's side bearings leave a few pixels blank). Trailing blanks
+    // leave no ink ("Parent PID: "), however wide the font's blank.
+    std::string inked = text;
+    while (!inked.empty() && inked.back() == ' ') inked.pop_back();
+    const int inkedWidth = Measure(inked, *c.font, dpi).width;
     int inkWidth = ink.box.right - ink.box.left;
     Check(name + " shows on one line", ink.box.bottom - ink.box.top <= size.lineHeight, inkText);
     Check(name + " shows whole, in the measured font",
-          inkWidth <= size.width + 1 && inkWidth >= size.width - 2 - size.lineHeight / 4, inkText);
+          inkWidth <= inkedWidth + 1 && inkWidth >= inkedWidth - 2 - size.lineHeight / 4, inkText);
   }
 }
 
