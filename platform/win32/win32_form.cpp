@@ -142,8 +142,7 @@ void Win32Form::UseDpi(int dpiX, int dpiY) {
   metrics_.dpiX = dpiX;
   metrics_.dpiY = dpiY;
   if (!same)
-    defaultFont_.reset(CreateFontForDpi(Win32Runtime::kDefaultFontFace,
-                                        Win32Runtime::kDefaultFontPoints, false, dpiY));
+    defaultFont_.reset(runtime_.CreateDefaultFont(dpiY));
 }
 
 HFONT Win32Form::DefaultFont() const {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font_face.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_form.h"
@@ -44,6 +45,23 @@ void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UIN
   }
 }
 
+// The face the forms are drawn in: the preferred one where the system
+// draws it under its own name. A system without it maps the request to
+// another face, which a DC names (GetTextFace).
+const char* DefaultFace(int dpiY) {
+  char drawn[LF_FACESIZE] = {};
+  if (UniqueFont font(CreateFontForDpi(Win32Runtime::kDefaultFontFace,
+                                       Win32Runtime::kDefaultFontPoints, false, dpiY));
+      font) {
+    if (UniqueDC dc(::CreateCompatibleDC(nullptr)); dc) {
+      const HGDIOBJ old = ::SelectObject(dc.get(), font.get());
+      if (old && ::GetTextFaceA(dc.get(), sizeof drawn, drawn) <= 0) drawn[0] = '\0';
+      if (old) ::SelectObject(dc.get(), old);
+    }
+  }
+  return FaceToUse(Win32Runtime::kDefaultFontFace, drawn, Win32Runtime::kFallbackFontFace);
+}
+
 }  // namespace
 
 Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
@@ -55,13 +73,18 @@ Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&icc);
 
-  defaultFont_.reset(CreateFontForDpi(kDefaultFontFace, kDefaultFontPoints, false, metrics_.dpiY));
+  defaultFace_ = DefaultFace(metrics_.dpiY);
+  defaultFont_.reset(CreateDefaultFont(metrics_.dpiY));
 
   RegisterWindowClass(instance_, kFormClass, &WindowObject::WindowProc, CS_DBLCLKS);
   RegisterWindowClass(instance_, kFrameClass, &WindowObject::WindowProc, 0);
   RegisterWindowClass(instance_, kPictureClass, &WindowObject::WindowProc, 0);
   RegisterWindowClass(instance_, kOwnerClass, &::DefWindowProcA, 0);
   taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
+}
+
+HFONT Win32Runtime::CreateDefaultFont(int dpiY) const {
+  return CreateFontForDpi(defaultFace_, kDefaultFontPoints, false, dpiY);
 }
 
 HFONT Win32Runtime::DefaultFont() const {

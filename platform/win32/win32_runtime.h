@@ -44,13 +44,17 @@ class Win32Runtime : public Runtime {
   // For the forms.
   HINSTANCE Instance() const { return instance_; }
   const ScreenMetrics& Metrics() const { return metrics_; }
-  // The font of every control that declares none, at 8 points: outlines
-  // with MS Sans Serif's metrics, linked to other scripts' fonts. This one
-  // is for the system DPI; each form makes its own for the DPI of its window and
-  // falls back to this one.
+  // The font of every control that declares none, at 8 points: Microsoft
+  // Sans Serif, outlines with MS Sans Serif's metrics that the system
+  // links to other scripts' fonts; MS Sans Serif itself where the system
+  // has no such face (Windows 95, 98 and NT 4). The face is chosen once
+  // per run time. This font is for the system DPI; each form makes its own
+  // for the DPI of its window (CreateDefaultFont) and falls back to this one.
   static constexpr char kDefaultFontFace[] = "Microsoft Sans Serif";
+  static constexpr char kFallbackFontFace[] = "MS Sans Serif";
   static constexpr float kDefaultFontPoints = 8.0f;
   HFONT DefaultFont() const;
+  HFONT CreateDefaultFont(int dpiY) const;
   // The hidden, untitled top-level window that owns the forms without a
   // taskbar button.
   HWND HiddenOwner();
@@ -76,6 +80,7 @@ class Win32Runtime : public Runtime {
   HINSTANCE instance_;
   AppInfo app_;
   ScreenMetrics metrics_;
+  const char* defaultFace_ = kFallbackFontFace;
   UniqueFont defaultFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;

@@ -21,8 +21,11 @@ struct FontFace {
   const char* face;
   double points;
   bool bold;
+  const char* fallback = nullptr;  // the face drawn where the system has no `face`
 };
-inline constexpr FontFace kFormFont = {"Microsoft Sans Serif", 8.0, false};  // every form's default
+// Every form's default: Microsoft Sans Serif, or MS Sans Serif where the
+// system has no Microsoft Sans Serif (Windows 95, 98, NT 4, Wine).
+inline constexpr FontFace kFormFont = {"Microsoft Sans Serif", 8.0, false, "MS Sans Serif"};
 inline constexpr FontFace kSplashVersionFont = {"Arial", 12.0, true};
 inline constexpr FontFace kSplashLineFont = {"Arial", 8.25, false};
 
