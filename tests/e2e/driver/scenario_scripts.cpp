@@ -4,8 +4,11 @@
 // Chinese row shows its own window's handle, and a program whose file name
 // is in Cyrillic shows that name whole in "Full path to task". The list is
 // saved as a picture (scripts_titles.png in the out folder) for a human to
-// judge that each script is drawn legibly (the emoji may be one box: GDI
-// draws no colour emoji).
+// judge how each script is drawn: legibly where the forms' font is
+// Microsoft Sans Serif, which the system links to other scripts' fonts
+// (the emoji may be one box: GDI draws no colour emoji); where the system
+// lacks that face the forms fall back to MS Sans Serif, a bitmap font of
+// one code page, which shows only that code page's letters.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -54,54 +57,6 @@ std::string WideExeFile(DWORD pid) {
   return name;
 }
 
-// Windows links its interface fonts to fonts of the scripts they lack
-// (FontLink\SystemLink: Microsoft Sans Serif to SimSun, MS UI Gothic,
-// Gulim, ...). Wine has none of those fonts: it draws Microsoft Sans Serif
-// with DejaVu Sans, which has Greek, Cyrillic and Arabic but no Chinese, so
-// while a scenario runs that face is linked to the East Asian font this
-// machine has, as Windows links its own; the value as it was comes back
-// afterwards.
-class EastAsianLink {
- public:
-  EastAsianLink() {
-    // The key's native view: a 32-bit program on 64-bit Windows reaches
-    // it only with this flag.
-    const REGSAM access = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, access, &key_) != ERROR_SUCCESS) {
-      key_ = nullptr;
-      return;
-    }
-    DWORD size = 0;
-    had_ = RegQueryValueExW(key_, kFace, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS;
-    if (had_) {
-      old_.resize(size);
-      RegQueryValueExW(key_, kFace, nullptr, &type_, old_.data(), &size);
-    }
-    static const wchar_t kLink[] = L"wqy-microhei.ttc,WenQuanYi Micro Hei\0";
-    set_ = RegSetValueExW(key_, kFace, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kLink),
-                          sizeof kLink) == ERROR_SUCCESS;
-  }
-  EastAsianLink(const EastAsianLink&) = delete;
-  EastAsianLink& operator=(const EastAsianLink&) = delete;
-  ~EastAsianLink() {
-    if (!key_) return;
-    if (set_ && had_)
-      RegSetValueExW(key_, kFace, 0, type_, old_.data(), static_cast<DWORD>(old_.size()));
-    else if (set_)
-      RegDeleteValueW(key_, kFace);
-    RegCloseKey(key_);
-  }
-  bool Set() const { return set_; }
-
- private:
-  static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink";
-  static constexpr wchar_t kFace[] = L"DejaVu Sans";
-  HKEY key_ = nullptr;
-  bool had_ = false, set_ = false;
-  DWORD type_ = REG_MULTI_SZ;
-  std::vector<BYTE> old_;
-};
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -117,8 +72,6 @@ E2E_SCENARIO(TitlesInEveryScript, "scripts.titles") {
     windows.emplace_back(title, w);
   }
 
-  EastAsianLink link;
-  Check("DejaVu Sans linked to WenQuanYi Micro Hei for this run", link.Set());
   Vantorix app = Vantorix::Launch();
   Require("F5 typed at the task list", app.TypeWhenReady("F5", true));
   auto allListed = [&] {
