@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/font_face.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_window_classes.h"
@@ -23,6 +24,23 @@ ScreenMetrics ReadScreenMetrics() {
   return metrics;
 }
 
+// The face the forms are drawn in: the preferred one where the system
+// draws it under its own name. A system without it maps the request to
+// another face, which a DC names (GetTextFace).
+const char* DefaultFace(int dpiY) {
+  char drawn[LF_FACESIZE] = {};
+  if (UniqueFont font(CreateFontForDpi(Win32Runtime::kDefaultFontFace,
+                                       Win32Runtime::kDefaultFontPoints, false, dpiY));
+      font) {
+    if (UniqueDC dc(::CreateCompatibleDC(nullptr)); dc) {
+      const HGDIOBJ old = ::SelectObject(dc.get(), font.get());
+      if (old && ::GetTextFaceA(dc.get(), sizeof drawn, drawn) <= 0) drawn[0] = '\0';
+      if (old) ::SelectObject(dc.get(), old);
+    }
+  }
+  return FaceToUse(Win32Runtime::kDefaultFontFace, drawn, Win32Runtime::kFallbackFontFace);
+}
+
 }  // namespace
 
 Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
@@ -34,7 +52,8 @@ Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&icc);
 
-  defaultFont_.reset(CreateFontForDpi(kDefaultFontFace, kDefaultFontPoints, false, metrics_.dpiY));
+  defaultFace_ = DefaultFace(metrics_.dpiY);
+  defaultFont_.reset(CreateDefaultFont(metrics_.dpiY));
 
   RegisterWindowClasses(instance_);
   taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
@@ -45,7 +64,7 @@ HFONT Win32Runtime::DefaultFont() const {
 }
 
 HFONT Win32Runtime::CreateDefaultFont(int dpiY) const {
-  return CreateFontForDpi(kDefaultFontFace, kDefaultFontPoints, false, dpiY);
+  return CreateFontForDpi(defaultFace_, kDefaultFontPoints, false, dpiY);
 }
 
 Win32Runtime::~Win32Runtime() {

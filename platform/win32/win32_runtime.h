@@ -38,11 +38,14 @@ class Win32Runtime : public Runtime, public FormHost {
   // FormHost: for the forms.
   HINSTANCE Instance() const override { return instance_; }
   const ScreenMetrics& Metrics() const override { return metrics_; }
-  // The font of every control that declares none: the classic 8-point
-  // MS Sans Serif that the layouts were measured in. This one is for the
-  // system DPI; each form makes its own for the DPI of its window and
-  // falls back to this one.
-  static constexpr char kDefaultFontFace[] = "MS Sans Serif";
+  // The font of every control that declares none, at 8 points: Microsoft
+  // Sans Serif, outlines with MS Sans Serif's metrics that the system
+  // links to other scripts' fonts; MS Sans Serif itself where the system
+  // has no such face (Windows 95, 98 and NT 4). The face is chosen once
+  // per run time. This font is for the system DPI; each form makes its own
+  // for the DPI of its window (CreateDefaultFont) and falls back to this one.
+  static constexpr char kDefaultFontFace[] = "Microsoft Sans Serif";
+  static constexpr char kFallbackFontFace[] = "MS Sans Serif";
   static constexpr float kDefaultFontPoints = 8.0f;
   HFONT DefaultFont() const override;
   HFONT CreateDefaultFont(int dpiY) const override;
@@ -69,6 +72,7 @@ class Win32Runtime : public Runtime, public FormHost {
   HINSTANCE instance_;
   AppInfo app_;
   ScreenMetrics metrics_;
+  const char* defaultFace_ = kFallbackFontFace;
   UniqueFont defaultFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;

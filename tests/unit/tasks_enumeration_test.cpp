@@ -237,6 +237,12 @@ TEST_F(TasksTest, AFailingCloakQueryLeavesItsWindowListed) {
   EXPECT_EQ(query, 3);
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
   static const struct {
     const char* name;
@@ -254,6 +260,15 @@ TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
       // A window may report anything: the read stops at the longest title kept.
       {"length says 2 GB", "Big", 0x7FFFFFF0, {"Big"}},
       {"70000 characters", std::string(70000, 'L'), -1, {std::string(kMaxTitleLength, 'L')}},
+      // In UTF-8 the longest title kept may end inside a character: the cut
+      // falls before it (65535 = 1 + 3 x 21844 + 2
+      // = 4 x 16383 + 3 = 2 x 32767 + 1).
+      {"3-byte characters across the cut", "a" + Repeat("\xE4\xB8\xAD", 30000), -1,
+       {"a" + Repeat("\xE4\xB8\xAD", 21844)}},
+      {"4-byte characters across the cut", Repeat("\xF0\x9F\x98\x80", 20000), -1,
+       {Repeat("\xF0\x9F\x98\x80", 16383)}},
+      {"2-byte characters across the cut", Repeat("\xC3\xA9", 40000), -1,
+       {Repeat("\xC3\xA9", 32767)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,7 +283,7 @@ TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
     e.FindAllApps();
     EXPECT_EQ(list.Texts(), c.rows);
     const int32_t n = desk.CallsTo("GetWindowTextLengthA").back().result;
-    EXPECT_EQ(desk.CallsTo("GetWindowTextA").back().args[1], std::min(n, kMaxTitleLength) + 1);
+    EXPECT_EQ(desk.CallsTo("GetWindowTextA").back().args[1], std::min(n, kCutTitleRead) + 1);
     EXPECT_EQ(desk.OpenHandles(), std::vector<std::string>{});
     EXPECT_TRUE(t.IsAligned());
   }
@@ -282,14 +297,18 @@ TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
   p.parentPid = 0x4C;
   p.basePriority = 8;
   fakes::FakeProcess& q = win.AddProcess(0x30, std::string(300, 'p'), 0x8000);
+  // 259 bytes fill the field: "C:\\" and 85 characters of 3 bytes, then
+  // one byte of the 86th, which goes.
+  win.AddProcess(0x40, "C:\\" + Repeat("\xE4\xB8\xAD", 100));
   q.threads = 12;
   q.basePriority = -2;
   win.AddWindow("Calculator", 0x1A2B);
   win.AddWindow("Long path", 0x30);
+  win.AddWindow("Long path in another script", 0x40);
 
   enumeration.FindAllApps();
 
-  ASSERT_EQ(table.RowCount(), 3);
+  ASSERT_EQ(table.RowCount(), 4);
   EXPECT_EQ(Text("lstPid", 1), "1A2B");
   EXPECT_EQ(table.Row(1).priorityClass, 128);
   EXPECT_EQ(Text("lstPath", 1), "C:\\Tools\\calc.exe");
@@ -302,6 +321,7 @@ TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
   EXPECT_EQ(Text("lstPath", 2), std::string(259, 'p'));
   EXPECT_EQ(Text("lstNumThreads", 2), "C");
   EXPECT_EQ(Text("lstBasePriority", 2), "-2");
+  EXPECT_EQ(Text("lstPath", 3), "C:\\" + Repeat("\xE4\xB8\xAD", 85));
 }
 
 TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {

@@ -118,10 +118,51 @@ void ChurnTick() {
   }
 }
 
+// ---- windows titled in any script
+// The commands' bytes are UTF-8 here; the window is a Unicode one, so its
+// title is stored as given, whatever this process's code page.
+constexpr wchar_t kWideWindowClass[] = L"VxE2eTargetWideWindow";
+
+std::wstring Widen(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  if (n > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+LRESULT CALLBACK WideWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE || msg == WM_DESTROY) return WindowProc(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND OpenWide(const std::string& utf8Title) {
+  static const bool registered = [] {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WideWindowProc;
+    wc.hInstance = gInstance;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kWideWindowClass;
+    return RegisterClassW(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  int n = static_cast<int>(gWindows.size() % 20);
+  HWND hwnd = CreateWindowExW(0, kWideWindowClass, Widen(utf8Title).c_str(), WS_OVERLAPPEDWINDOW,
+                              600 + 12 * n, 40 + 12 * n, 240, 120, nullptr, nullptr, gInstance,
+                              nullptr);
+  if (!hwnd) return nullptr;
+  gWindows.push_back(hwnd);
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  return hwnd;
+}
+// ---- end of windows titled in any script
+
 LRESULT Run(HWND control, const std::string& line) {
   std::string verb = line.substr(0, line.find(' '));
   std::string rest = line.size() > verb.size() ? line.substr(verb.size() + 1) : std::string();
   if (verb == "open") return reinterpret_cast<LRESULT>(Open(rest, true));
+  if (verb == "open-utf8") return reinterpret_cast<LRESULT>(OpenWide(rest));
   if (verb == "open-untitled") return reinterpret_cast<LRESULT>(Open("", true));
   if (verb == "open-hidden") return reinterpret_cast<LRESULT>(Open(rest, false));
   if (verb == "open-many") {

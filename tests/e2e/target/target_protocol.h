@@ -6,6 +6,8 @@
 // separated by ';', and run before the control window appears.
 //
 //   open <title>              visible titled window            -> its HWND
+//   open-utf8 <title>         visible Unicode window, title in
+//                             UTF-8 (any script)               -> its HWND
 //   open-untitled             visible window with no title     -> its HWND
 //   open-hidden <title>       titled window never shown        -> its HWND
 //   open-many <n> <prefix>    n visible windows "<prefix> 1".. -> n
