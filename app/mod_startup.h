@@ -1,5 +1,6 @@
-// The start-up module: the program-wide state, the program's three forms,
-// and the start procedure the forms run time calls once.
+// The start-up module: the program-wide state, the program's forms (the
+// splash screen, the main window and the About box), and the start
+// procedure the forms run time calls once.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace app {
 
 class modStartup {
  public:
-  // Makes the three forms; none is loaded yet.
+  // Makes the forms; none is loaded yet.
   modStartup(platform::Runtime& runtime, platform::WindowsApi& api);
   modStartup(const modStartup&) = delete;
   modStartup& operator=(const modStartup&) = delete;

@@ -51,10 +51,6 @@ void FormLifecycle::Unload() {
   events_.Form_Unload();
 }
 
-void FormLifecycle::Ended() {
-  if (loaded_) Forget();
-}
-
 void FormLifecycle::Forget() {
   window_.Destroy();
   window_.ResetToDeclaration();

@@ -67,8 +67,6 @@ class FormLifecycle {
   // that is no minimize or restore, so no Form_Resize runs, and later
   // reports are compared with this size.
   void SizeRescaled(int width, int height);
-  // The program ended: the window goes with no event.
-  void Ended();
 
   bool IsLoaded() const { return loaded_; }
   bool IsLoading() const { return loading_; }

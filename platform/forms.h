@@ -193,7 +193,6 @@ class ListBox {
   virtual void RemoveItem(int32_t index) = 0;
   virtual void Clear() = 0;  // raises no event; no row is selected afterwards
   virtual int32_t ListCount() const = 0;
-  virtual int32_t NewIndex() const = 0;  // index of the last appended item, -1 for none
   virtual int32_t ListIndex() const = 0;  // selected index, -1 for none
   virtual void SetListIndex(int32_t index) = 0;  // raises the list's Click
   virtual int32_t ItemData(int32_t index) const = 0;
@@ -293,8 +292,8 @@ class Runtime {
   // Milliseconds since some fixed moment; wraps around after 49.7 days.
   virtual uint32_t TickCount() const = 0;
   // On: the pointer is the wait cursor while it lies over one of the
-  // program's windows (asked again and again while the program is busy, so
-  // a pointer that moves onto a window meanwhile changes too). Off: the
+  // program's windows (asked again now and then while the program is busy,
+  // so a pointer that moves onto a window meanwhile changes too). Off: the
   // pointer is again what the window under it shows.
   virtual void ShowWaitCursor(bool on) = 0;
   // Runs the event loop until End.

@@ -27,14 +27,15 @@ inline constexpr int32_t kNormalPriorityClass = 32;
 inline constexpr int32_t kIdlePriorityClass = 64;
 inline constexpr int32_t kHighPriorityClass = 128;
 inline constexpr int32_t kRealtimePriorityClass = 256;
-inline constexpr int32_t kBelowNormalPriorityClass = 0x4000;
-inline constexpr int32_t kAboveNormalPriorityClass = 0x8000;
-inline constexpr int32_t kSwHide = 0;
+inline constexpr int32_t kSwMinimize = 6;
 inline constexpr int32_t kSwRestore = 9;
 inline constexpr int32_t kHwndTop = 0;
 inline constexpr int32_t kSwpShowWindow = 0x40;
 inline constexpr int32_t kSwpNoMove = 0x2;
 inline constexpr int32_t kSwpNoSize = 0x1;
+// The request is posted to the window's thread when that thread is not the
+// caller's: the caller does not wait for it.
+inline constexpr int32_t kSwpAsyncWindowPos = 0x4000;
 inline constexpr int32_t kNimAdd = 0;
 inline constexpr int32_t kNimModify = 1;
 inline constexpr int32_t kNimDelete = 2;
@@ -104,6 +105,19 @@ class WindowsApi {
   virtual int32_t SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y,
                                int32_t cx, int32_t cy, int32_t flags) = 0;
   virtual int32_t CloseWindow(int32_t hwnd) = 0;
+  // ShowWindow without waiting: the show command is posted to the window's
+  // thread, which carries it out when it next reads its messages. Nonzero
+  // when the request was posted.
+  virtual int32_t ShowWindowAsync(int32_t hwnd, int32_t cmdShow) = 0;
+  // Hands the foreground (and the keyboard) to the window's thread; the
+  // activation is posted to that thread, so the caller does not wait.
+  // Windows grants it only to a caller that may set the foreground (the
+  // foreground process, among others); nonzero when it did.
+  virtual int32_t SetForegroundWindow(int32_t hwnd) = 0;
+  // Nonzero when the system takes the window's program for one that does
+  // not respond (it has not read its messages for about 5 s); answered at
+  // once. 0 where the system has no such question.
+  virtual int32_t IsHungAppWindow(int32_t hwnd) = 0;
   // The Desktop Window Manager's attribute of a window, a 32-bit value
   // (DWMWA_CLOAKED: nonzero when the window is cloaked). Returns the
   // HRESULT; `value` means nothing unless it is S_OK. dwmapi is found at
@@ -118,6 +132,9 @@ class WindowsApi {
   virtual int32_t TerminateProcess(int32_t process, int32_t exitCode) = 0;
   // The identifier of Vantorix's own process.
   virtual int32_t GetCurrentProcessId() = 0;
+  // The identifier of the calling thread: the one that made all of
+  // Vantorix's windows.
+  virtual int32_t GetCurrentThreadId() = 0;
 
   // Shell
   virtual int32_t Shell_NotifyIconA(int32_t message, const NotifyIconData& data) = 0;

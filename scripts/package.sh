@@ -5,8 +5,12 @@
 #   dist/vantorix-<version>-win32.zip.sha256   the zip's own checksum
 # The version comes from app/app_info.h. The executable is the cross tree's
 # (VX_CROSS_DIR, built first if needed); VX_DIST_DIR (default dist/) is
-# where the package goes. The files carry the last commit's time, so the
-# same executable gives the same zip. Prints the package's path last.
+# where the package goes. Prints the package's path last.
+# The same commit gives the same bytes wherever it is packaged: the build
+# writes no time or folder into the executable, and the zip holds its files
+# in name order, with fixed modes, no owner, and the time SOURCE_DATE_EPOCH
+# (by default the commit's time, git log -1 --format=%ct) read in UTC; the
+# stripped executable's header carries that time too.
 # `package.sh --no-build` packages the executable as it is (test.sh does,
 # so that the package holds the executable its other runs tested).
 set -euo pipefail
@@ -28,9 +32,18 @@ notice=$(info VANTORIX_NOTICE)
 [[ -n $version ]] || { echo "package: no VANTORIX_VERSION_TEXT in app/app_info.h" >&2; exit 1; }
 name=vantorix-$version-win32
 
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+if [[ -z $stamp ]]; then
+  stamp=$(date +%s)
+  echo "package: no commit and no SOURCE_DATE_EPOCH: the package carries the time of now, so another run gives other bytes" >&2
+fi
+[[ $stamp =~ ^[0-9]+$ ]] || { echo "package: SOURCE_DATE_EPOCH must be seconds since 1970, not '$stamp'" >&2; exit 1; }
+
 stage=$(mktemp -d "${TMPDIR:-/tmp}/vx-package.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-i686-w64-mingw32-strip -o "$stage/vantorix.exe" "$exe"
+# strip writes a new PE header, whose time is SOURCE_DATE_EPOCH when that is
+# set and the time of now otherwise.
+SOURCE_DATE_EPOCH=$stamp i686-w64-mingw32-strip -o "$stage/vantorix.exe" "$exe"
 bash "$root/scripts/resources.sh" "$stage/vantorix.exe" >/dev/null ||
   { echo "package: the stripped executable's resources are wrong" >&2; exit 1; }
 bash "$root/scripts/release_check.sh" "$stage/vantorix.exe" ||
@@ -83,14 +96,16 @@ SHA256SUMS.txt holds the SHA-256 checksums of vantorix.exe and this file:
   certutil -hashfile vantorix.exe SHA256
 TXT
 
-(cd "$stage" && sha256sum vantorix.exe README.txt | sed 's/$/\r/' >SHA256SUMS.txt)
+export LC_ALL=C TZ=UTC
+(cd "$stage" && sha256sum README.txt vantorix.exe | sed 's/$/\r/' >SHA256SUMS.txt)
 
-stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+chmod 0644 "$stage"/*
 touch -d "@$stamp" "$stage"/*
 mkdir -p "$dist_dir"
 zip_path=$dist_dir/$name.zip
 rm -f "$zip_path" "$zip_path.sha256"
-(cd "$stage" && TZ=UTC zip -q -X -D "$zip_path" vantorix.exe README.txt SHA256SUMS.txt)
+# -X: no owner or extra time fields; -D: no folder entries.
+(cd "$stage" && printf '%s\n' README.txt SHA256SUMS.txt vantorix.exe | zip -q -X -D "$zip_path" -@)
 (cd "$dist_dir" && sha256sum "$name.zip" >"$name.zip.sha256")
 
 unstripped=$(stat -c %s "$exe")

@@ -2,8 +2,8 @@
 # Reads the resources back out of an executable (i686-w64-mingw32-windres)
 # and prints its version block's strings and its embedded manifest, then
 # checks them against app/app_info.h and what the manifest must declare:
-# common controls 6, per-monitor (v2) DPI awareness, the supported Windows
-# versions.
+# common controls 6, per-monitor (v2) DPI awareness, the UTF-8 code page,
+# the supported Windows versions.
 # Fails, naming each mismatch, when one is wrong.
 #   scripts/resources.sh [exe]      (default: $VX_CROSS_DIR/vantorix.exe)
 set -uo pipefail
@@ -50,6 +50,10 @@ expect_manifest "per-monitor v2 DPI awareness (dpiAwareness PerMonitorV2 first)"
   '<dpiAwareness xmlns="http://schemas\.microsoft\.com/SMI/2016/WindowsSettings"> *PerMonitorV2 *(,[^<]*)?</dpiAwareness>'
 expect_manifest "per-monitor DPI awareness for Windows 8.1 (dpiAware true/pm)" \
   '<dpiAware xmlns="http://schemas\.microsoft\.com/SMI/2005/WindowsSettings"> *true/pm *</dpiAware>'
+# The ANSI functions in UTF-8 (Windows 10 1903 and later): without it a
+# title outside the system's code page reads as question marks.
+expect_manifest "the UTF-8 code page (activeCodePage UTF-8)" \
+  '<activeCodePage xmlns="http://schemas\.microsoft\.com/SMI/2019/WindowsSettings"> *UTF-8 *</activeCodePage>'
 declare -A os=(
   [Vista]=e2011457-1546-43c5-a5fe-008deee3d3f0
   [7]=35138b9a-5d96-4fbd-8e2d-a2440225f93a

@@ -70,6 +70,12 @@ session() {
   local status=$?
   tr -d '\r' <"$dir/driver.raw" >"$dir/driver.log"; rm -f "$dir/driver.raw"
   if [[ $status == 124 || $status == 137 ]] || ! grep -qE '^[0-9]+ passed, [0-9]+ failed$' "$dir/driver.log"; then
+    # How the run ended and the last step the session reached, for the
+    # report: a run that overstayed and one whose driver ended without its
+    # summary are both hangs, with different causes.
+    { if [[ $status == 124 || $status == 137 ]]; then echo "overstayed ${run_timeout} s"; else echo "the driver ended with status $status and no summary"; fi
+      grep '^     sweep\.session: t=' "$dir/driver.log" | tail -1 | sed 's/^ *sweep\.session: //'
+    } >"$dir/hang.txt"
     # What the run left of the program and its helpers goes with the
     # prefix's processes, so that the next run starts alone.
     wineserver -k >/dev/null 2>&1; sleep 0.5
@@ -106,7 +112,7 @@ cp "$out/clean/faults.log" "$out/clean.log" 2>/dev/null
 clean_outcome=$(cat "$out/clean/outcome" 2>/dev/null || echo "not run")
 baseline=$(grep '^left ' "$out/clean.log" 2>/dev/null | tail -1)
 if [[ $clean_outcome != clean || -z $baseline ]]; then
-  echo "sweep: the session with no fault is not clean ($clean_outcome); see $out/clean/driver.log" >&2
+  echo "sweep: the session with no fault is not clean ($clean_outcome$([[ -f $out/clean/hang.txt ]] && echo ", $(paste -sd';' "$out/clean/hang.txt")")); see $out/clean/driver.log" >&2
   echo "sweep: 0 passed, 1 failed (the session fails with no fault)"
   exit 1
 fi
@@ -146,6 +152,7 @@ for (( n = 0; n < shards; ++n )); do
       # "-": any call at the site (its first).
       if [[ $what != - ]]; then export VX_FAULT_WHAT=$what; else unset VX_FAULT_WHAT; fi
       outcome=$(session "$n" "$dir")
+      [[ $outcome == hang ]] && echo "sweep: $func at $where [$what]: hang, $(paste -sd';' "$dir/hang.txt")" >&2
       grep -q " FAILED" "$dir/faults.log" 2>/dev/null || outcome="$outcome (not reached)"
       printf '%s\t%s\t%s\t%s\t%s\n' "$func" "$site" "$where" "$what" "$outcome" >>"$out/results.$n.tsv"
     done <"$out/plan.tsv"

@@ -253,18 +253,19 @@ run_e2e_tiers() {
   # Shard k > 1 of a kind runs in a copy of the kind's first prefix, made
   # (once) while no shard runs.
   local base32=$VX_CROSS_DIR/wineprefix base64=$VX_CROSS_DIR/wineprefix64 pids=() kinds=()
-  [[ -s $queue32 ]] && kinds+=("win32 $base32 $queue32")
-  [[ -s $queue64 ]] && kinds+=("win64 $base64 $queue64")
+  # Tab-separated: the folders may hold blanks.
+  [[ -s $queue32 ]] && kinds+=("win32"$'\t'"$base32"$'\t'"$queue32")
+  [[ -s $queue64 ]] && kinds+=("win64"$'\t'"$base64"$'\t'"$queue64")
   local kind arch base queue
   for kind in "${kinds[@]}"; do
-    read -r arch base queue <<<"$kind"
+    IFS=$'\t' read -r arch base queue <<<"$kind"
     for (( k = 2; k <= e2e_shards; k++ )); do
       (source "$root/scripts/wine_env.sh" && vx_clone_prefix "$base" "$base.$k") || break
     done
   done
   for (( k = 1; k <= e2e_shards; k++ )); do
     for kind in "${kinds[@]}"; do
-      read -r arch base queue <<<"$kind"
+      IFS=$'\t' read -r arch base queue <<<"$kind"
       local prefix=$base; (( k > 1 )) && prefix=$base.$k
       [[ -d $prefix ]] || continue
       e2e_worker "$arch" "$prefix" "$queue" &

@@ -8,9 +8,8 @@
 #   vx_wine_down                # also run by the EXIT trap
 #
 # VX_USE_DISPLAY=1 keeps the caller's $DISPLAY instead of starting Xvfb.
-# Otherwise Xvfb chooses a free display number itself (-displayfd); :71 is
-# never used (another bench owns it). VX_XVFB_SCREEN (default 1024x768x24)
-# is the screen's size and depth.
+# Otherwise Xvfb chooses a free display number itself (-displayfd).
+# VX_XVFB_SCREEN (default 1024x768x24) is the screen's size and depth.
 # VX_WINEARCH (default win32) is the prefix's kind: win32, or win64, where
 # the 32-bit programs run as on 64-bit Windows (WOW64). VX_WINEPREFIX names
 # the prefix; by default it is <build-dir>/wineprefix for win32 and
@@ -33,37 +32,26 @@ VX_WINE_UP=0
 vx_log() { echo "wine_env: $*" >&2; }
 
 # Starts Xvfb on a display number it chooses itself: with -displayfd it
-# takes the first number whose sockets it can bind (the abstract socket
-# namespace included, which lock files in /tmp cannot show) and writes that
-# number to the given file descriptor once it accepts connections. A server
-# that lands on :71 (owned by another bench) is kept while a second one
-# picks the next free number, then ended.
+# takes the first number whose lock file it can make and whose sockets it
+# can bind (the abstract socket namespace included, where a server of
+# another root or another /tmp can hold a number with no lock file here),
+# and writes that number to the given file descriptor once it accepts
+# connections. No number is guessed here, so two runs never meet.
 vx_start_xvfb() {
-  local tries held_pid="" n="" pid="" numfile
+  local n="" pid numfile i
   numfile=$(mktemp) || return 1
-  for (( tries = 0; tries < 2; tries++ )); do
-    : >"$numfile"
-    Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
-      3>"$numfile" >/dev/null 2>&1 &
-    pid=$!
-    n=""
-    local i
-    for (( i = 0; i < 200; i++ )); do   # up to 10 s for the number
-      n=$(head -1 "$numfile" 2>/dev/null | tr -dc 0-9)
-      [[ -n $n ]] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    [[ -n $n ]] || break   # no number: ended below
-    [[ $n == 71 && -z $held_pid ]] || break
-    held_pid=$pid   # keep :71 taken so that the next server skips it
+  Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+    3>"$numfile" >/dev/null 2>&1 &
+  pid=$!
+  for (( i = 0; i < 200; i++ )); do   # up to 10 s for the number
+    n=$(head -1 "$numfile" 2>/dev/null | tr -dc 0-9)
+    [[ -n $n ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
   done
-  if [[ -n $held_pid ]]; then
-    kill "$held_pid" 2>/dev/null; wait "$held_pid" 2>/dev/null
-  fi
   rm -f "$numfile"
-  if [[ -z $pid || -z $n ]] || ! xdpyinfo -display ":$n" >/dev/null 2>&1; then
-    [[ -n $pid ]] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+  if [[ -z $n ]] || ! xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     vx_log "Xvfb did not start (Xvfb -displayfd gave no display)"
     return 1
   fi

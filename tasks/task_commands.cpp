@@ -11,12 +11,34 @@ constexpr int32_t kSwitchFlags = platform::kSwpShowWindow | platform::kSwpNoMove
 constexpr int kEnter = 13;
 }  // namespace
 
+// In menu order. Refresh Task List is the rebuild alone; Restore Task is
+// Switch to Task under another caption.
+const TaskCommand TaskCommands::kCommands[] = {
+    {"mnuRefresh", nullptr, false, true, 0},
+    {"mnuTerminate", &TaskCommands::mnuTerminate_Click, true, true, 0},
+    {"mnuSwitch", &TaskCommands::mnuSwitch_Click, true, false, 0},
+    {"mnuMinimize", &TaskCommands::mnuMinimize_Click, true, false, 0},
+    {"mnuRestore", &TaskCommands::mnuRestore_Click, true, false, 0},
+    {"mnuIdle", &TaskCommands::mnuIdle_Click, true, true, platform::kIdlePriorityClass},
+    {"mnuHigh", &TaskCommands::mnuHigh_Click, true, true, platform::kHighPriorityClass},
+    {"mnuRealtime", &TaskCommands::mnuRealtime_Click, true, true, platform::kRealtimePriorityClass},
+    {"mnuNormal", &TaskCommands::mnuNormal_Click, true, true, platform::kNormalPriorityClass},
+};
+
+std::span<const TaskCommand> TaskCommands::All() { return kCommands; }
+
+const TaskCommand* TaskCommands::Named(std::string_view menu) {
+  for (const TaskCommand& command : kCommands)
+    if (command.menu == menu) return &command;
+  return nullptr;
+}
+
 TaskCommands::TaskCommands(TaskTable& table, platform::WindowsApi& api, platform::Runtime& runtime,
-                           std::function<void()> findAllApps, std::function<void()> exitSequence)
+                           TaskEnumeration& enumeration, std::function<void()> exitSequence)
     : table_(table),
       api_(api),
       runtime_(runtime),
-      findAllApps_(std::move(findAllApps)),
+      enumeration_(enumeration),
       exitSequence_(std::move(exitSequence)) {}
 
 bool TaskCommands::SelectionGuard() {
@@ -25,38 +47,80 @@ bool TaskCommands::SelectionGuard() {
   return false;
 }
 
-void TaskCommands::mnuSwitch_Click() {
-  if (!SelectionGuard()) return;
-  const int32_t hwnd = table_.Row(table_.SelectedRow()).hwnd;
-  if (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize)
-    api_.ShowWindow(hwnd, platform::kSwRestore);
-  api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags);
+void TaskCommands::Run(const TaskCommand& command) {
+  SelectedTask task;
+  if (command.needsRow) {
+    if (!SelectionGuard()) return;
+    const TaskRow& row = table_.Row(table_.SelectedRow());
+    task = {row.hwnd, row.pid};
+  }
+  if (command.act != nullptr && !(this->*command.act)(task, command)) return;
+  if (command.rebuilds) enumeration_.FindAllApps();
 }
 
-void TaskCommands::mnuRestore_Click() {
-  if (!SelectionGuard()) return;
-  mnuSwitch_Click();
+void TaskCommands::lstApp_DblClick() {
+  static const TaskCommand& restore = *Named("mnuRestore");
+  Run(restore);
 }
-
-void TaskCommands::mnuMinimize_Click() {
-  if (!SelectionGuard()) return;
-  api_.CloseWindow(table_.Row(table_.SelectedRow()).hwnd);
-}
-
-void TaskCommands::lstApp_DblClick() { mnuRestore_Click(); }
 
 void TaskCommands::lstApp_KeyPress(int& keyAscii) {
   if (keyAscii == kEnter) lstApp_DblClick();
 }
 
-int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, bool toRead,
-                                     const std::function<int32_t(int32_t)>& act) {
-  const int32_t pid = table_.Row(row).pid;
-  const int32_t hwnd = table_.Row(row).hwnd;
+// A window of another thread is only asked: ShowWindow, SetWindowPos and
+// CloseWindow wait until that thread has carried the request out, which a
+// program that stopped reading its messages never does, and a task
+// manager is opened most often for such a program. Posted, the request
+// takes effect when the program responds again, and Vantorix stays free
+// to end it. Vantorix's own windows keep the direct calls: they are this
+// thread's, and the direct calls take effect before they return.
+bool TaskCommands::OfAnotherThread(int32_t hwnd) {
+  int32_t pid = 0;
+  // A window that is gone names no thread: it is asked, and nothing waits.
+  return api_.GetWindowThreadProcessId(hwnd, pid) != api_.GetCurrentThreadId();
+}
+
+bool TaskCommands::mnuSwitch_Click(SelectedTask task, const TaskCommand& /*command*/) {
+  const int32_t hwnd = task.hwnd;
+  const bool minimized = (api_.GetWindowLongA(hwnd, platform::kGwlStyle) & platform::kWsMinimize) != 0;
+  if (!OfAnotherThread(hwnd)) {
+    if (minimized) api_.ShowWindow(hwnd, platform::kSwRestore);
+    api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags);
+    return true;
+  }
+  if (minimized) api_.ShowWindowAsync(hwnd, platform::kSwRestore);
+  api_.SetWindowPos(hwnd, platform::kHwndTop, 0, 0, 0, 0, kSwitchFlags | platform::kSwpAsyncWindowPos);
+  // The posted raise is carried out by the window's own thread, which is
+  // not in the foreground and so may not take it: Vantorix, in front while
+  // the user gives the command, hands it over. A program the system
+  // already takes for one that does not respond would get the keyboard
+  // and read none of it; the keyboard stays here, where Del can end it.
+  if (!api_.IsHungAppWindow(hwnd)) api_.SetForegroundWindow(hwnd);
+  return true;
+}
+
+// Restore Task is Switch to Task; the guard has run once, in Run.
+bool TaskCommands::mnuRestore_Click(SelectedTask task, const TaskCommand& command) {
+  return mnuSwitch_Click(task, command);
+}
+
+bool TaskCommands::mnuMinimize_Click(SelectedTask task, const TaskCommand& /*command*/) {
+  const int32_t hwnd = task.hwnd;
+  // SW_MINIMIZE is what CloseWindow does: minimized, and the next window
+  // in the z-order activated.
+  if (OfAnotherThread(hwnd))
+    api_.ShowWindowAsync(hwnd, platform::kSwMinimize);
+  else
+    api_.CloseWindow(hwnd);
+  return true;
+}
+
+int32_t TaskCommands::WithTaskProcess(int32_t pid, int32_t hwnd, int32_t access, bool toRead,
+                                      const std::function<int32_t(int32_t)>& act) {
   platform::ProcessHandle process(api_, toRead ? platform::OpenProcessToRead(api_, access, pid)
                                                : api_.OpenProcess(access, platform::kWin32True, pid));
   if (!process.valid()) return 0;
-  // The open handle pins the identifier. If the row's window is gone or
+  // The open handle pins the identifier. If the task's window is gone or
   // now belongs to another process, the identifier may have been given to
   // a program the user never chose: leave it alone.
   int32_t owner = 0;
@@ -64,33 +128,34 @@ int32_t TaskCommands::WithRowProcess(int32_t row, int32_t access, bool toRead,
   return act(process.get());
 }
 
-void TaskCommands::mnuTerminate_Click() {
-  if (!SelectionGuard()) return;
+bool TaskCommands::mnuTerminate_Click(SelectedTask task, const TaskCommand& /*command*/) {
+  // The task the question is about is the one selected as it shows. It is
+  // kept by its window and process, not by its row: a paint while the box
+  // is open rebuilds the table, which leaves no row selected and may put
+  // another task at that row.
+  const int32_t pid = task.pid;
+  const int32_t hwnd = task.hwnd;
   if (runtime_.MsgBox(kTerminateQuestion, kTerminateQuestionStyle) == platform::kIdYes) {
-    // Read after the answer: a rebuild while the question was open leaves
-    // no row selected, and then there is nothing the user chose to end.
-    const int32_t row = table_.SelectedRow();
-    if (row >= 0 && table_.Row(row).pid == api_.GetCurrentProcessId()) {
+    if (pid == api_.GetCurrentProcessId()) {
       // Vantorix's own row: ending its process from here would skip the
       // exit sequence and leave a dead icon in the tray. It ends as asked,
       // through that sequence.
       exitSequence_();
-      return;
+      return false;
     }
-    if (row >= 0) {
-      const int32_t ended =
-          WithRowProcess(row, platform::kProcessTerminate, false, [this](int32_t h) { return api_.TerminateProcess(h, 0); });
-      runtime_.MsgBox(ended ? kProcessRemoved : kCannotClose, platform::kMbOk);
-    }
+    const int32_t ended = WithTaskProcess(pid, hwnd, platform::kProcessTerminate, false,
+                                          [this](int32_t h) { return api_.TerminateProcess(h, 0); });
+    runtime_.MsgBox(ended ? kProcessRemoved : kCannotClose, platform::kMbOk);
   }
-  findAllApps_();
+  return true;
 }
 
-void TaskCommands::SetPriority(int32_t priorityClass) {
-  if (!SelectionGuard()) return;
-  const int32_t row = table_.SelectedRow();
+bool TaskCommands::SetPriority(SelectedTask task, const TaskCommand& command) {
+  const int32_t pid = task.pid;
+  const int32_t hwnd = task.hwnd;
+  const int32_t priorityClass = command.priorityClass;
   // The query right is for the read-back below.
-  const int32_t set = WithRowProcess(row, platform::kProcessSetInformation, true, [&](int32_t h) {
+  const int32_t set = WithTaskProcess(pid, hwnd, platform::kProcessSetInformation, true, [&](int32_t h) {
     int32_t result = api_.SetPriorityClass(h, priorityClass);
     if (result != 0) {
       // Windows may accept a class and apply another (Realtime without
@@ -101,12 +166,18 @@ void TaskCommands::SetPriority(int32_t priorityClass) {
     return result;
   });
   if (set == 0) runtime_.MsgBox(kPriorityError, platform::kMbOk);
-  findAllApps_();
+  return true;
 }
 
-void TaskCommands::mnuIdle_Click() { SetPriority(platform::kIdlePriorityClass); }
-void TaskCommands::mnuHigh_Click() { SetPriority(platform::kHighPriorityClass); }
-void TaskCommands::mnuRealtime_Click() { SetPriority(platform::kRealtimePriorityClass); }
-void TaskCommands::mnuNormal_Click() { SetPriority(platform::kNormalPriorityClass); }
+// The four entries of the Priority menu differ in the class their table
+// row carries.
+bool TaskCommands::mnuIdle_Click(SelectedTask task, const TaskCommand& command) { return SetPriority(task, command); }
+bool TaskCommands::mnuHigh_Click(SelectedTask task, const TaskCommand& command) { return SetPriority(task, command); }
+bool TaskCommands::mnuRealtime_Click(SelectedTask task, const TaskCommand& command) {
+  return SetPriority(task, command);
+}
+bool TaskCommands::mnuNormal_Click(SelectedTask task, const TaskCommand& command) {
+  return SetPriority(task, command);
+}
 
 }  // namespace tasks

@@ -9,7 +9,7 @@ std::optional<TaskDetails> DetailsOf(const TaskTable& table, int32_t row) {
   details.reserve(TaskColumns().size());
   for (const TaskColumn& column : TaskColumns()) {
     if (!column.box) continue;
-    details.push_back({column.box, column.boxText ? column.boxText(record) : column.text(record)});
+    details.push_back({column.box, column.text(record)});
   }
   return details;
 }

@@ -1,13 +1,16 @@
 #include "tasks/task_enumeration.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
 #include "platform/busy_pointer.h"
 #include "platform/handles.h"
 #include "platform/scoped_flag.h"
+#include "platform/utf8_text.h"
 
 namespace tasks {
 
@@ -37,6 +40,17 @@ class RedrawOff {
   platform::ListBox& list_;
   bool off_ = true;
 };
+
+// The entry with its file name ending at a character's start: a name that
+// fills the record's field (259 bytes and the NUL) may have been cut by the
+// system wherever the field ended, inside a character.
+platform::ProcessEntry WholeFileName(const platform::ProcessEntry& entry) {
+  platform::ProcessEntry whole = entry;
+  constexpr size_t kField = sizeof(whole.szExeFile) - 1;
+  const std::string_view name(whole.szExeFile, strnlen(whole.szExeFile, kField));
+  if (name.size() == kField) whole.szExeFile[platform::WholeCharacters(name, kField)] = '\0';
+  return whole;
+}
 
 }  // namespace
 
@@ -118,13 +132,17 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
   if (TaskWindow(hwnd) == platform::kFalse) return;
 
   // n + 1 characters hold a title of n and its NUL. A window may report
-  // any length at all: longer titles are read up to the longest one kept.
-  const int32_t n = std::clamp(api_.GetWindowTextLengthA(hwnd), 0, kMaxTitleLength);
+  // any length at all: a longer title is read a little past the longest
+  // one kept and cut there at a character's start (in UTF-8 one character
+  // takes up to four bytes).
+  const int32_t n = std::clamp(api_.GetWindowTextLengthA(hwnd), 0, kCutTitleRead);
   std::string buffer(static_cast<size_t>(n) + 1, '\0');
   const int32_t copied = api_.GetWindowTextA(hwnd, buffer.data(), n + 1);
   if (copied <= 0) return;
-  TaskRow row;
   buffer.resize(static_cast<size_t>(std::min(copied, n)));
+  if (buffer.size() > static_cast<size_t>(kMaxTitleLength))
+    buffer.resize(platform::WholeCharacters(buffer, kMaxTitleLength));
+  TaskRow row;
   row.hwnd = hwnd;
 
   // Reset for every window: one that has closed leaves it 0 instead of
@@ -146,7 +164,7 @@ void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEn
     // A window whose owner could not be read has pid 0, which is the idle
     // process's: that process owns no window, so 0 matches no entry.
     while (r == platform::kWin32True) {
-      if (pid != 0 && entry.th32ProcessID == pid) row.process = entry;
+      if (pid != 0 && entry.th32ProcessID == pid) row.process = WholeFileName(entry);
       r = api_.Process32Next(snapshot, entry);
     }
   }

@@ -13,10 +13,14 @@ namespace tasks {
 // The walk of the z-order chain stops after this many windows, so a chain
 // that other programs change under it cannot keep it going for ever.
 inline constexpr int kMaxWalkSteps = 65536;
-// The longest title read, in characters; a longer one is cut there. A
-// window may report any length (2 GB among them) and must not make the
-// rebuild ask for that much memory.
+// The longest title kept, in bytes; a longer one is cut there, before the
+// character that would be split. A window may report any length (2 GB among
+// them) and must not make the rebuild ask for that much memory.
 inline constexpr int32_t kMaxTitleLength = 65535;
+// A title longer than that is read with room for the longest character
+// beyond the cut, so the cut falls inside the program's own buffer, never
+// where the system stopped.
+inline constexpr int32_t kCutTitleRead = kMaxTitleLength + 3;
 
 class TaskEnumeration {
  public:

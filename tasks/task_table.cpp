@@ -28,17 +28,16 @@ std::string ExeFile(const TaskRow& row) {
 std::string PriorityNameOf(const TaskRow& row) { return PriorityName(row.priorityClass); }
 
 constexpr TaskColumn kColumns[] = {
-    {"lstHandle", [](const TaskRow& r) { return platform::Hex(r.hwnd); }, "txtHWND", nullptr},
-    {"lstPid", [](const TaskRow& r) { return platform::Hex(r.pid); }, "txtPid", nullptr},
-    {"lstPriority", [](const TaskRow& r) { return platform::Dec(r.priorityClass); }, "txtPriority",
-     &PriorityNameOf},
-    {"lstPath", &ExeFile, "txtFullPath", nullptr},
-    {"lstHeapID", &FromProcess<&ProcessEntry::th32DefaultHeapID, platform::Hex>, "txtHeapID", nullptr},
-    {"lstModID", &FromProcess<&ProcessEntry::th32ModuleID, platform::Hex>, "txtModID", nullptr},
-    {"lstNumThreads", &FromProcess<&ProcessEntry::cntThreads, platform::Hex>, "txtNumThreads", nullptr},
-    {"lstParentPid", &FromProcess<&ProcessEntry::th32ParentProcessID, platform::Hex>, "txtPPid", nullptr},
-    {"lstBasePriority", &FromProcess<&ProcessEntry::pcPriClassBase, platform::DecBlank>, "txtBasePriority",
-     nullptr},
+    {"lstHandle", [](const TaskRow& r) { return platform::Hex(r.hwnd); }, "txtHWND"},
+    {"lstPid", [](const TaskRow& r) { return platform::Hex(r.pid); }, "txtPid"},
+    {"lstPriority", &PriorityNameOf, "txtPriority"},
+    {"lstPath", &ExeFile, "txtFullPath"},
+    {"lstHeapID", &FromProcess<&ProcessEntry::th32DefaultHeapID, platform::Hex>, "txtHeapID"},
+    {"lstModID", &FromProcess<&ProcessEntry::th32ModuleID, platform::Hex>, "txtModID"},
+    {"lstNumThreads", &FromProcess<&ProcessEntry::cntThreads, platform::Hex>, "txtNumThreads"},
+    {"lstParentPid", &FromProcess<&ProcessEntry::th32ParentProcessID, platform::Hex>, "txtPPid"},
+    {"lstBasePriority", &FromProcess<&ProcessEntry::pcPriClassBase, platform::DecBlank>,
+     "txtBasePriority"},
 };
 
 }  // namespace

@@ -33,13 +33,11 @@ static_assert(std::is_nothrow_move_constructible_v<TaskRow>);
 // of the record it shows, in what text form, and in which details box.
 struct TaskColumn {
   const char* name;                     // lstHandle, lstPid, ...
-  std::string (*text)(const TaskRow&);  // the text of the row's entry
+  std::string (*text)(const TaskRow&);  // the text of the row's entry, as its box shows it
   const char* box;                      // the details box that shows it (its name in the layout), or nullptr
-  // What that box shows, when it is not the entry's text; nullptr when it is.
-  std::string (*boxText)(const TaskRow&);
 };
 
-// The nine columns, lstHandle first, in the table's order. A new column is
+// The columns, lstHandle first, in the table's order. A new column is
 // an entry here, its box in the main window's layout and, when it shows
 // what the record does not hold yet, a field of TaskRow.
 std::span<const TaskColumn> TaskColumns();

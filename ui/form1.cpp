@@ -46,9 +46,7 @@ Form1::Form1(platform::Runtime& runtime, platform::WindowsApi& api, int16_t& fir
       enumeration_(
           table_, api, runtime, taskStyleMask, [this] { return form_->hWnd(); },
           [this] { mnuExit_Click(); }),
-      commands_(
-          table_, api, runtime, [this] { enumeration_.FindAllApps(); },
-          [this] { mnuExit_Click(); }) {}
+      commands_(table_, api, runtime, enumeration_, [this] { mnuExit_Click(); }) {}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -64,8 +62,6 @@ void Form1::Form_Load() {
 void Form1::Form_Paint() { enumeration_.FindAllApps(); }
 
 void Form1::Form_GotFocus() { enumeration_.FindAllApps(); }
-
-void Form1::mnuRefresh_Click() { enumeration_.FindAllApps(); }
 
 void Form1::Form_Resize() {
   if (firstResize_ == platform::kTrue) {
@@ -202,21 +198,17 @@ void Form1::Control_MouseUp(int control, int button, int shift, float x, float y
   if (IsLstApp(control)) lstApp_MouseUp(button, shift, x, y);
 }
 
+// A task command runs through its table's dispatch; File > Exit and
+// Help > About are the window's own.
 void Form1::Menu_Click(int menu) {
-  switch (menu) {
-    case Form1Menu::MnuExit: mnuExit_Click(); break;
-    case Form1Menu::MnuRefresh: mnuRefresh_Click(); break;
-    case Form1Menu::MnuTerminate: commands_.mnuTerminate_Click(); break;
-    case Form1Menu::MnuSwitch: commands_.mnuSwitch_Click(); break;
-    case Form1Menu::MnuMinimize: commands_.mnuMinimize_Click(); break;
-    case Form1Menu::MnuRestore: commands_.mnuRestore_Click(); break;
-    case Form1Menu::MnuIdle: commands_.mnuIdle_Click(); break;
-    case Form1Menu::MnuHigh: commands_.mnuHigh_Click(); break;
-    case Form1Menu::MnuRealtime: commands_.mnuRealtime_Click(); break;
-    case Form1Menu::MnuNormal: commands_.mnuNormal_Click(); break;
-    case Form1Menu::MnuAbout: mnuAbout_Click(); break;
-    default: break;
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    if (Form1MenuNamed(command.menu) == menu) {
+      commands_.Run(command);
+      return;
+    }
   }
+  if (menu == Form1Menu::MnuExit) mnuExit_Click();
+  if (menu == Form1Menu::MnuAbout) mnuAbout_Click();
 }
 
 }  // namespace ui

@@ -54,7 +54,6 @@ class Form1 : public platform::FormEvents {
 
   // The window's own procedures.
   void mnuExit_Click();
-  void mnuRefresh_Click();
   void mnuAbout_Click();
   void lstApp_Click();
   void lstApp_MouseUp(int button, int shift, float x, float y);

@@ -110,4 +110,10 @@ int Form1ControlNamed(std::string_view name) {
   return -1;
 }
 
+int Form1MenuNamed(std::string_view name) {
+  for (const MenuDecl& m : kMenus)
+    if (name == m.name) return m.id;
+  return -1;
+}
+
 }  // namespace ui

@@ -64,5 +64,8 @@ const platform::FormDecl& Form1Decl();
 // The id of the control of Form1 with that name in the layout table (the
 // details panel names its boxes so); -1 when there is none.
 int Form1ControlNamed(std::string_view name);
+// The number of the menu entry of Form1 with that name in the menu table
+// (the task commands name their entries so); -1 when there is none.
+int Form1MenuNamed(std::string_view name);
 
 }  // namespace ui

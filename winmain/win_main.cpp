@@ -9,6 +9,7 @@
 #include "app/mod_startup.h"
 #include "platform/win32/win32_runtime.h"
 #include "platform/win32/win32_system_library.h"
+#include "platform/win32/win32_trace.h"
 #include "platform/win32/win32_windows_api.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
@@ -26,8 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     // The run time could not be set up (its window classes) or the forms
     // could not be made: no window of the program ever showed, so a box
     // with no owner is the only way to tell the user why nothing comes.
-    ::OutputDebugStringA("Vantorix: the run time could not be set up: ");
-    ::OutputDebugStringA(e.what());
+    platform::win32::Trace("the run time could not be set up", e.what());
     constexpr UINT kStyle = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
     try {
       const std::string text = std::string(VANTORIX_TITLE) + " cannot start: " + e.what();

@@ -177,6 +177,19 @@ int main(int argc, char** argv) {
     Command(control, "open-many " + std::to_string(want - CountWindows(pi.dwProcessId)) + " Bench");
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    // The pointer rests on the bench's own list, as a user's would on the
+    // task list while waiting: the wait cursor's whole path is then timed.
+    SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(main, &client);
+    POINT centre{client.right / 2, client.bottom / 2};
+    ClientToScreen(main, &centre);
+    SetCursorPos(centre.x, centre.y);
+    POINT at{};
+    GetCursorPos(&at);
+    HWND under = WindowFromPoint(at);
+    if (!under || GetWindowThreadProcessId(under, nullptr) != GetCurrentThreadId())
+      std::fprintf(stderr, "the pointer is not over the bench's window\n");
     for (int i = 0; i < 3; ++i) {  // warm both paths
       enumeration.FindAllApps();
       BareLoop(main);
@@ -201,8 +214,7 @@ int main(int argc, char** argv) {
       list.SetRedraw(false);
       list.Clear();
       for (int i = 0; i < rows; ++i) {
-        list.AddItem("Bench " + std::to_string(i));
-        list.SetItemData(list.NewIndex(), i);
+        list.SetItemData(list.AddItem("Bench " + std::to_string(i)), i);
       }
       list.SetRedraw(true);
     });

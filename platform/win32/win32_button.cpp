@@ -1,7 +1,6 @@
 // The command button.
 #include "platform/win32/win32_controls.h"
 
-#include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
 namespace {
@@ -24,8 +23,8 @@ class CommandButton : public Win32Control {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeCommandButton(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<CommandButton>(form, decl);
+std::unique_ptr<Win32Control> MakeCommandButton(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<CommandButton>(host, decl);
 }
 
 }  // namespace platform::win32

@@ -4,17 +4,15 @@
 
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
-#include "platform/win32/win32_form.h"
-#include "platform/win32/win32_runtime.h"
 
 namespace platform::win32 {
 
 // ---------------------------------------------------------------- the base
 
-Win32Control::Win32Control(Win32Form& form, const ControlDecl& decl)
-    : form_(form), decl_(decl), text_(decl.caption ? decl.caption : "") {}
+Win32Control::Win32Control(ControlHost& host, const ControlDecl& decl)
+    : host_(host), decl_(decl), text_(decl.caption ? decl.caption : "") {}
 
-FormEvents& Win32Control::Events() const { return form_.Events(); }
+FormEvents& Win32Control::Events() const { return host_.Events(); }
 
 void Win32Control::Release() {
   hwnd_ = nullptr;
@@ -23,48 +21,52 @@ void Win32Control::Release() {
 
 void Win32Control::ResetToDeclaration() { text_ = decl_.caption ? decl_.caption : ""; }
 
-SIZE Win32Control::DeclaredSize() const {
-  const ScreenMetrics& m = form_.Metrics();
+SIZE Win32Control::DeclaredSize(const ScreenMetrics& m) const {
   return {m.PixelsX(decl_.width), m.PixelsY(decl_.height)};
 }
 
-HFONT Win32Control::Font() const { return font_ ? font_.get() : form_.DefaultFont(); }
-
-HFONT Win32Control::MakeDeclaredFont() const {
-  if (!decl_.font.name) return nullptr;
-  return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, form_.Metrics().dpiY);
+RECT Win32Control::PlacedRect(const ScreenMetrics& m, HFONT /*font*/) const {
+  const SIZE size = PlacedSize(m);
+  const int left = m.PixelsX(decl_.left), top = m.PixelsY(decl_.top);
+  return {left, top, left + size.cx, top + size.cy};
 }
 
-void Win32Control::Relayout() {
+HFONT Win32Control::Font() const { return font_ ? font_.get() : host_.DefaultFont(); }
+
+HFONT Win32Control::MakeDeclaredFont(int dpiY) const {
+  if (!decl_.font.name) return nullptr;
+  return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, dpiY);
+}
+
+void Win32Control::Relayout(const ScreenMetrics& m, HFONT defaultFont) {
   if (!hwnd_) return;
   // The window gets the new font before the old one goes.
   UniqueFont old = std::move(font_);
-  font_.reset(MakeDeclaredFont());
-  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+  font_.reset(MakeDeclaredFont(m.dpiY));
+  const HFONT font = font_ ? font_.get() : defaultFont;
+  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   old.reset();
-  const ScreenMetrics& m = form_.Metrics();
-  const SIZE size = PlacedSize();
-  ::SetWindowPos(hwnd_, nullptr, m.PixelsX(decl_.left), m.PixelsY(decl_.top), size.cx, size.cy,
+  const RECT r = PlacedRect(m, font);
+  ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Control::MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle,
                               const char* text, SIZE size) {
-  const Win32Runtime& runtime = form_.Runtime();
-  const ScreenMetrics& m = form_.Metrics();
+  const ScreenMetrics& m = host_.Metrics();
   style |= WS_CHILD | WS_VISIBLE;
   if (TakesFocus()) style |= WS_TABSTOP;
   hwnd_ = ::CreateWindowExA(exStyle, cls, text, style, m.PixelsX(decl_.left), m.PixelsY(decl_.top),
                             size.cx, size.cy, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + decl_.id)),
-                            runtime.Instance(), static_cast<WindowObject*>(this));
+                            host_.Instance(), static_cast<WindowObject*>(this));
   // A form without one of its controls would lose what it is for without
   // a word (no task list is an empty list): its load fails instead, and
   // whoever showed it says so.
   if (!hwnd_)
     throw RuntimeError(std::string("cannot create the control ") + decl_.name + " (" +
                        ErrorText(::GetLastError()) + ")");
-  font_.reset(MakeDeclaredFont());
+  font_.reset(MakeDeclaredFont(m.dpiY));
   ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
 }
 
@@ -84,17 +86,17 @@ void Win32Control::SetText(const std::string& text) {
 
 // ---------------------------------------------------------------- the factory
 
-std::unique_ptr<Win32Control> MakeControl(Win32Form& form, const ControlDecl& decl) {
+std::unique_ptr<Win32Control> MakeControl(ControlHost& host, const ControlDecl& decl) {
   switch (decl.kind) {
-    case ControlKind::Label: return MakeLabel(form, decl);
-    case ControlKind::TextBox: return MakeTextBox(form, decl);
-    case ControlKind::ListBox: return MakeListBox(form, decl);
-    case ControlKind::Frame: return MakeFrame(form, decl);
-    case ControlKind::Image: return MakeImage(form, decl);
-    case ControlKind::PictureBox: return MakePictureBox(form, decl);
-    case ControlKind::Line: return MakeLine(form, decl);
-    case ControlKind::CommandButton: return MakeCommandButton(form, decl);
-    case ControlKind::Timer: return MakeTimer(form, decl);
+    case ControlKind::Label: return MakeLabel(host, decl);
+    case ControlKind::TextBox: return MakeTextBox(host, decl);
+    case ControlKind::ListBox: return MakeListBox(host, decl);
+    case ControlKind::Frame: return MakeFrame(host, decl);
+    case ControlKind::Image: return MakeImage(host, decl);
+    case ControlKind::PictureBox: return MakePictureBox(host, decl);
+    case ControlKind::Line: return MakeLine(host, decl);
+    case ControlKind::CommandButton: return MakeCommandButton(host, decl);
+    case ControlKind::Timer: return MakeTimer(host, decl);
   }
   throw RuntimeError(std::string("a control of no known kind: ") + decl.name);
 }

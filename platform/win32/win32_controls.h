@@ -13,19 +13,15 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/win32/win32_control_host.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_window.h"
 
 namespace platform::win32 {
 
-class Win32Form;
-
-// Controls reach the window as child ids well away from IDOK and IDCANCEL.
-inline constexpr int kControlIdBase = 1000;
-
 class Win32Control : public WindowObject {
  public:
-  Win32Control(Win32Form& form, const ControlDecl& decl);
+  Win32Control(ControlHost& host, const ControlDecl& decl);
 
   const ControlDecl& Decl() const { return decl_; }
   int Id() const { return decl_.id; }
@@ -37,9 +33,10 @@ class Win32Control : public WindowObject {
   virtual void Release();
   // The text and state the declaration gives it.
   virtual void ResetToDeclaration();
-  // The form's DPI changed: the control takes its declared font and place
-  // again at the new one.
-  virtual void Relayout();
+  // The form's DPI changed: the control takes its declared font (or the
+  // form's default font, `defaultFont`) and its place again at the new
+  // scale, in one move.
+  virtual void Relayout(const ScreenMetrics& metrics, HFONT defaultFont);
 
   // A control with a window that takes the keyboard has a place in the Tab order.
   virtual bool TakesFocus() const { return false; }
@@ -64,18 +61,23 @@ class Win32Control : public WindowObject {
 
  protected:
   // Makes the window of class `cls` at the declared place, with the
-  // declared font (or the run time's default one), `size` in pixels.
+  // declared font (or the form's default one), `size` in pixels.
   void MakeWindow(HWND parent, const char* cls, DWORD style, DWORD exStyle, const char* text,
                   SIZE size);
-  SIZE DeclaredSize() const;
-  // The size the control takes at the form's DPI: the declared one, or its
+  // The declared size at the form's scale now, or at `metrics`.
+  SIZE DeclaredSize() const { return DeclaredSize(host_.Metrics()); }
+  SIZE DeclaredSize(const ScreenMetrics& metrics) const;
+  // The size the control takes at a scale: the declared one, or its
   // content's for a control that sizes itself.
-  virtual SIZE PlacedSize() const { return DeclaredSize(); }
-  // The declared font at the form's DPI; null when the control declares none.
-  HFONT MakeDeclaredFont() const;
+  virtual SIZE PlacedSize(const ScreenMetrics& metrics) const { return DeclaredSize(metrics); }
+  // The place the control takes at a scale, showing `font`, in its
+  // parent's client area: its declared corner and its PlacedSize.
+  virtual RECT PlacedRect(const ScreenMetrics& metrics, HFONT font) const;
+  // The declared font at this DPI; null when the control declares none.
+  HFONT MakeDeclaredFont(int dpiY) const;
   FormEvents& Events() const;
 
-  Win32Form& form_;
+  ControlHost& host_;
   const ControlDecl decl_;
   std::string text_;
   HWND hwnd_ = nullptr;
@@ -85,17 +87,17 @@ class Win32Control : public WindowObject {
 };
 
 // The one place that looks at a declaration's kind.
-std::unique_ptr<Win32Control> MakeControl(Win32Form& form, const ControlDecl& decl);
+std::unique_ptr<Win32Control> MakeControl(ControlHost& host, const ControlDecl& decl);
 
 // One maker for each kind, each in its family's file.
-std::unique_ptr<Win32Control> MakeLabel(Win32Form& form, const ControlDecl& decl);        // win32_label.cpp
-std::unique_ptr<Win32Control> MakeTextBox(Win32Form& form, const ControlDecl& decl);      // win32_typed.cpp
-std::unique_ptr<Win32Control> MakeListBox(Win32Form& form, const ControlDecl& decl);      // win32_typed.cpp
-std::unique_ptr<Win32Control> MakeCommandButton(Win32Form& form, const ControlDecl& decl);  // win32_button.cpp
-std::unique_ptr<Win32Control> MakeFrame(Win32Form& form, const ControlDecl& decl);        // win32_frame.cpp
-std::unique_ptr<Win32Control> MakeImage(Win32Form& form, const ControlDecl& decl);        // win32_picture.cpp
-std::unique_ptr<Win32Control> MakePictureBox(Win32Form& form, const ControlDecl& decl);   // win32_picture.cpp
-std::unique_ptr<Win32Control> MakeLine(Win32Form& form, const ControlDecl& decl);         // win32_line.cpp
-std::unique_ptr<Win32Control> MakeTimer(Win32Form& form, const ControlDecl& decl);        // win32_timer.cpp
+std::unique_ptr<Win32Control> MakeLabel(ControlHost& host, const ControlDecl& decl);        // win32_label.cpp
+std::unique_ptr<Win32Control> MakeTextBox(ControlHost& host, const ControlDecl& decl);      // win32_typed.cpp
+std::unique_ptr<Win32Control> MakeListBox(ControlHost& host, const ControlDecl& decl);      // win32_typed.cpp
+std::unique_ptr<Win32Control> MakeCommandButton(ControlHost& host, const ControlDecl& decl);  // win32_button.cpp
+std::unique_ptr<Win32Control> MakeFrame(ControlHost& host, const ControlDecl& decl);        // win32_frame.cpp
+std::unique_ptr<Win32Control> MakeImage(ControlHost& host, const ControlDecl& decl);        // win32_picture.cpp
+std::unique_ptr<Win32Control> MakePictureBox(ControlHost& host, const ControlDecl& decl);   // win32_picture.cpp
+std::unique_ptr<Win32Control> MakeLine(ControlHost& host, const ControlDecl& decl);         // win32_line.cpp
+std::unique_ptr<Win32Control> MakeTimer(ControlHost& host, const ControlDecl& decl);        // win32_timer.cpp
 
 }  // namespace platform::win32

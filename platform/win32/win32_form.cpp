@@ -1,22 +1,20 @@
 #include "platform/win32/win32_form.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-#include "platform/scoped_flag.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error_text.h"
 #include "platform/win32/win32_handle_cast.h"
-#include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_trace.h"
+#include "platform/win32/win32_window_classes.h"
 
 namespace platform::win32 {
 
 // ---------------------------------------------------------------- making
 
-Win32Form::Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& events)
+Win32Form::Win32Form(FormHost& runtime, const FormDecl& decl, FormEvents& events)
     : runtime_(runtime),
       decl_(decl),
       events_(events),
@@ -106,76 +104,9 @@ void Win32Form::CreateWindowHidden() {
   // Windows 10 and later make a window at the DPI of the monitor where it
   // lies; it says so only when asked, with no WM_DPICHANGED.
   const int dpi = WindowDpi(hwnd_, system.dpiX);
-  if (dpi != metrics_.dpiX || dpi != metrics_.dpiY) {
-    UseDpi(dpi, dpi);
-    const RECT sized = WindowRectFor(0, 0);
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, sized.right - sized.left, sized.bottom - sized.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  if (dpi != metrics_.dpiX || dpi != metrics_.dpiY) UseDpi(dpi, dpi);
   ApplyWindowIcons();
-  KeepClientSize();
-}
-
-RECT Win32Form::WindowRectFor(int clientLeft, int clientTop) const {
-  RECT rc{clientLeft, clientTop, clientLeft + metrics_.PixelsX(decl_.clientWidth),
-          clientTop + metrics_.PixelsY(decl_.clientHeight)};
-  const bool menu = hwnd_ ? hasMenuBar_ : static_cast<bool>(menuBar_.bar);
-  AdjustWindowRectForDpi(rc, Style(), menu, ExStyle(), metrics_.dpiX);
-  return rc;
-}
-
-void Win32Form::KeepClientSize() {
-  // Sizes that cannot be read leave the window as it is.
-  RECT client{};
-  const bool known = ::GetClientRect(hwnd_, &client) != FALSE;
-  const int wantW = metrics_.PixelsX(decl_.clientWidth), wantH = metrics_.PixelsY(decl_.clientHeight);
-  RECT window{};
-  if (known && (client.right != wantW || client.bottom != wantH) && ::GetWindowRect(hwnd_, &window)) {
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + wantW - client.right,
-                   window.bottom - window.top + wantH - client.bottom,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
-
-void Win32Form::UseDpi(int dpiX, int dpiY) {
-  const bool same = defaultFont_ && metrics_.dpiX == dpiX && metrics_.dpiY == dpiY;
-  metrics_.dpiX = dpiX;
-  metrics_.dpiY = dpiY;
-  if (!same)
-    defaultFont_.reset(CreateFontForDpi(Win32Runtime::kDefaultFontFace,
-                                        Win32Runtime::kDefaultFontPoints, false, dpiY));
-}
-
-HFONT Win32Form::DefaultFont() const {
-  return defaultFont_ ? defaultFont_.get() : runtime_.DefaultFont();
-}
-
-HICON Win32Form::LoadIconSized(int width, int height) const {
-  if (!decl_.icon) return nullptr;
-  return static_cast<HICON>(::LoadImageA(runtime_.Instance(), MAKEINTRESOURCEA(decl_.icon),
-                                         IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
-}
-
-void Win32Form::ApplyWindowIcons() {
-  if (!hwnd_ || !decl_.icon) return;
-  HICON big = bigIcon_.get(), small = smallIcon_.get();
-  UniqueIcon scaledBig, scaledSmall;
-  const int systemDpi = runtime_.Metrics().dpiX, dpi = metrics_.dpiX;
-  if (dpi != systemDpi) {
-    // The file has a 16 and a 32 pixel image; the system picks the nearer
-    // and scales it to the size of this DPI (24 and 48 at 144).
-    scaledBig.reset(LoadIconSized(SystemMetricForDpi(SM_CXICON, dpi, systemDpi),
-                                  SystemMetricForDpi(SM_CYICON, dpi, systemDpi)));
-    scaledSmall.reset(LoadIconSized(SystemMetricForDpi(SM_CXSMICON, dpi, systemDpi),
-                                    SystemMetricForDpi(SM_CYSMICON, dpi, systemDpi)));
-    if (scaledBig) big = scaledBig.get();
-    if (scaledSmall) small = scaledSmall.get();
-  }
-  if (big) ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  // The icons of the DPI before go only now that the window no longer shows them.
-  scaledBigIcon_ = std::move(scaledBig);
-  scaledSmallIcon_ = std::move(scaledSmall);
+  TakeClientSize();
 }
 
 void Win32Form::CreateControls() {
@@ -403,15 +334,12 @@ void Win32Form::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Form::OnSize(WPARAM type, int width, int height) {
-  if (rescaling_) return;  // a new size for a new DPI: told once it is taken
   if (type == SIZE_RESTORED && resizeAtRestore_) {
     // The DPI changed while the window was minimized: it comes back at the
-    // client size of the new DPI, and that is the size its restore reports.
+    // client size of the new DPI, and that is the size its restore reports
+    // (taking it reports it first, from inside; this report repeats it).
     resizeAtRestore_ = false;
-    {
-      ScopedFlag rescaling(rescaling_);
-      KeepClientSize();
-    }
+    TakeClientSize();
     CurrentSize(width, height);
   }
   const SizeKind kind = type == SIZE_MINIMIZED   ? SizeKind::Minimized
@@ -441,38 +369,6 @@ void Win32Form::OnSetFocus() {
   events_.Form_GotFocus();
 }
 
-void Win32Form::OnMouseMove(WPARAM wParam, LPARAM lParam) {
-  const ScreenMetrics& m = metrics_;
-  if (FromTheShell(lParam)) {
-    // A tray icon's notification: wParam is the icon's identifier, lParam
-    // the mouse message that happened on the icon.
-    events_.Form_TrayMouseMove(static_cast<int>(wParam),
-                               static_cast<float>(LOWORD(lParam)) * m.TwipsPerPixelX());
-    return;
-  }
-  events_.Form_MouseMove(MouseButtons(wParam), MouseShift(wParam),
-                         static_cast<float>(GET_X_LPARAM(lParam)) * m.TwipsPerPixelX(),
-                         static_cast<float>(GET_Y_LPARAM(lParam)) * m.TwipsPerPixelY());
-}
-
-bool Win32Form::FromTheShell(LPARAM lParam) const {
-  // A tray icon's callback carries a mouse message (0x200 to 0x20E) where a
-  // real movement carries the point. A movement of the pointer is made at
-  // the pointer: the message's pointer position is its point. The shell's
-  // notification is posted or sent while the pointer is on the icon, in the
-  // taskbar, never at the client point that its message number spells.
-  constexpr WORD kLastMouseMessage = 0x20E;  // WM_MOUSEHWHEEL
-  if (HIWORD(lParam) != 0 || LOWORD(lParam) < WM_MOUSEFIRST || LOWORD(lParam) > kLastMouseMessage)
-    return false;
-  // Sent from another thread (the shell sends or notifies): never the
-  // pointer, whose movements are posted to this thread's own queue.
-  if (::InSendMessage()) return true;
-  const DWORD at = ::GetMessagePos();
-  POINT pointer{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-  ::ScreenToClient(hwnd_, &pointer);
-  return pointer.x != GET_X_LPARAM(lParam) || pointer.y != GET_Y_LPARAM(lParam);
-}
-
 LRESULT Win32Form::OnGetDefId() const {
   // Enter clicks the button that has the focus; elsewhere the default button.
   if (const Win32Control* focused = FindByHwnd(::GetFocus()); focused && focused->ClickedByEnter())
@@ -488,7 +384,7 @@ bool Win32Form::PreviewChar(MSG& msg) {
   try {
     events_.Form_KeyPress(key);
   } catch (...) {
-    ::OutputDebugStringA("Vantorix: a key press ended with an exception");
+    Trace("a key press ended with an exception", "the key goes no further");
     return true;
   }
   if (key == 0 || !::IsWindow(target) || !IsLoaded()) return true;
@@ -505,52 +401,6 @@ bool Win32Form::PreviewWantsKey(const MSG& msg) const {
     case VK_TAB: return FocusTarget() == nullptr;
     default: return false;
   }
-}
-
-// ---------------------------------------------------------------- a new DPI
-
-void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
-  // The DPI to lay out at is the message's. (Wine's GetDpiForWindow keeps
-  // answering the one DPI of its desktop afterwards; Windows answers the
-  // message's.)
-  const int dpiX = LOWORD(wParam), dpiY = HIWORD(wParam);
-  if (dpiX <= 0 || dpiY <= 0 || !hwnd_) return;
-  UseDpi(dpiX, dpiY);
-  ApplyWindowIcons();
-  {
-    // Taking the new size is no minimize or restore: no Form_Resize.
-    ScopedFlag rescaling(rescaling_);
-    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    if (::IsIconic(hwnd_)) {
-      // A minimized window (the main window in the tray) takes its new size
-      // when it is restored.
-      resizeAtRestore_ = true;
-    } else {
-      if (suggested)
-        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                       suggested->right - suggested->left, suggested->bottom - suggested->top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-      // The suggestion keeps the client area's size at the new DPI on
-      // Windows; a frame or menu bar that did not scale with it (Wine draws
-      // them at its one DPI) leaves it off, and it is put right here.
-      KeepClientSize();
-    }
-  }
-  int width = 0, height = 0;
-  if (CurrentSize(width, height) == SizeKind::Restored) lifecycle_.SizeRescaled(width, height);
-  RelayoutControls();
-}
-
-void Win32Form::RelayoutControls() {
-  // Containers first: a frame's children are placed inside the frame's
-  // new size.
-  for (const auto& c : controls_)
-    if (c->Decl().parent < 0) c->Relayout();
-  for (const auto& c : controls_)
-    if (c->Decl().parent >= 0) c->Relayout();
-  ::InvalidateRect(hwnd_, nullptr, TRUE);
-  for (const auto& c : controls_)
-    if (c->Hwnd()) ::InvalidateRect(c->Hwnd(), nullptr, TRUE);
 }
 
 // ---------------------------------------------------------------- pop-up menus

@@ -13,6 +13,7 @@
 #include "platform/form_lifecycle.h"
 #include "platform/forms.h"
 #include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_form_host.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_menu.h"
 #include "platform/win32/win32_metrics.h"
@@ -20,11 +21,9 @@
 
 namespace platform::win32 {
 
-class Win32Runtime;
-
-class Win32Form : public Form, public WindowObject, private FormWindow {
+class Win32Form : public Form, public WindowObject, private ControlHost, private FormWindow {
  public:
-  Win32Form(Win32Runtime& runtime, const FormDecl& decl, FormEvents& events);
+  Win32Form(FormHost& runtime, const FormDecl& decl, FormEvents& events);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
@@ -48,7 +47,7 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   float TwipsPerPixelX() const override { return metrics_.TwipsPerPixelX(); }
 
   // For the message loop.
-  HWND Window() const { return hwnd_; }
+  HWND Window() const override { return hwnd_; }
   HACCEL Accelerators() const { return accelerators_.get(); }
   bool KeyPreview() const { return decl_.keyPreview; }
   // Key preview: true when the character was swallowed (or its window went).
@@ -56,21 +55,20 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   // Key preview: keys the dialog manager would eat before they become characters.
   bool PreviewWantsKey(const MSG& msg) const;
 
-  // For the controls.
-  FormEvents& Events() { return events_; }
-  const Win32Runtime& Runtime() const { return runtime_; }
-  // The scale of this form's window: the DPI of the monitor it is on, which
-  // may differ from the system's and from other forms'.
-  const ScreenMetrics& Metrics() const { return metrics_; }
-  // The run time's default font at this window's DPI.
-  HFONT DefaultFont() const;
-
   // WindowObject
   LRESULT OnMessage(const Message& message) override;
   void Attached(HWND hwnd) override { hwnd_ = hwnd; }
   void Detached() override { hwnd_ = nullptr; }
 
  private:
+  // ControlHost: what the controls see of the form. The scale is the DPI
+  // of the monitor the window is on, which may differ from the system's
+  // and from other forms'.
+  HINSTANCE Instance() const override { return runtime_.Instance(); }
+  const ScreenMetrics& Metrics() const override { return metrics_; }
+  HFONT DefaultFont() const override;
+  FormEvents& Events() override { return events_; }
+
   // FormWindow: what the lifecycle asks of the real window.
   void Create() override;
   void PlaceAtFirstShowing() override;
@@ -85,11 +83,22 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   // The window's rectangle for the declared client size at the window's
   // DPI, its client corner at (clientLeft, clientTop).
   RECT WindowRectFor(int clientLeft, int clientTop) const;
-  // Makes the client area the declared size at the window's DPI, whatever
-  // the frame and the menu bar took (a bar that wraps eats client height).
-  void KeepClientSize();
-  // The window works at this DPI from now on: its metrics and its default font.
-  void UseDpi(int dpiX, int dpiY);
+  // The window's rectangle for the client area of its declared size at its
+  // DPI, its corner where `window` has its corner, and that client size.
+  // The frame and the menu bar are measured as the window measures them,
+  // at its DPI and at the new width (a bar that wraps eats client height).
+  RECT RectForClientSize(RECT window, SIZE& client) const;
+  // Moves the window to that rectangle in one move. With `rescaled` the
+  // lifecycle is told the new size first: a size taken for a new DPI is
+  // no minimize or restore, and its report then repeats the size told.
+  void TakeClientSize(RECT window, bool rescaled);
+  // Gives the window that client size at its corner now, when it has
+  // another; a window whose rectangle cannot be read is left as it is.
+  void TakeClientSize();
+  // The window works at this DPI from now on: its metrics and its default
+  // font. It returns the default font it had, which the controls may still
+  // show until they are given the new one.
+  UniqueFont UseDpi(int dpiX, int dpiY);
   // The window's icons at the sizes for its DPI.
   void ApplyWindowIcons();
   HICON LoadIconSized(int width, int height) const;
@@ -97,6 +106,7 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   // scale changed. It takes the suggested rectangle and lays itself out
   // again at the new DPI.
   void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+  // Hands every control the form's metrics and default font at its DPI.
   void RelayoutControls();
   void CreateControls();
   void BringToFront();
@@ -121,7 +131,7 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   DWORD Style() const;
   DWORD ExStyle() const;
 
-  Win32Runtime& runtime_;
+  FormHost& runtime_;
   FormDecl decl_;  // its menus point into the copy held below; each control holds its own declaration
   FormEvents& events_;
   std::string caption_;
@@ -138,9 +148,8 @@ class Win32Form : public Form, public WindowObject, private FormWindow {
   UniqueIcon scaledSmallIcon_;
   ScreenMetrics metrics_;
   UniqueFont defaultFont_;  // at metrics_; null: the run time's
-  bool rescaling_ = false;
   bool hasMenuBar_ = false;
-  bool resizeAtRestore_ = false;  // the DPI changed while it was minimized  // the window is taking the size of a new DPI
+  bool resizeAtRestore_ = false;  // the DPI changed while it was minimized
   MenuBar menuBar_;
 
   HWND hwnd_ = nullptr;

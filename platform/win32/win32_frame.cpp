@@ -3,8 +3,7 @@
 
 #include <windowsx.h>
 
-#include "platform/win32/win32_form.h"
-#include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_window_classes.h"
 
 namespace platform::win32 {
 namespace {
@@ -47,7 +46,7 @@ class Frame : public Win32Control {
       case WM_CTLCOLORLISTBOX:
       case WM_CTLCOLORBTN:
       case WM_DRAWITEM:
-        if (HWND form = form_.Window()) return ::SendMessageA(form, m.id, m.wParam, m.lParam);
+        if (HWND form = host_.Window()) return ::SendMessageA(form, m.id, m.wParam, m.lParam);
         return m.Default();
       default:
         return m.Default();
@@ -57,8 +56,8 @@ class Frame : public Win32Control {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeFrame(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<Frame>(form, decl);
+std::unique_ptr<Win32Control> MakeFrame(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<Frame>(host, decl);
 }
 
 }  // namespace platform::win32

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
 namespace {
@@ -17,7 +16,7 @@ class Line : public Win32Control {
 
   void PaintOnForm(HDC dc) override {
     if (decl_.parent >= 0) return;  // a line lies on the form itself
-    const ScreenMetrics& m = form_.Metrics();
+    const ScreenMetrics& m = host_.Metrics();
     const int x1 = m.PixelsX(decl_.left), y1 = m.PixelsY(decl_.top);
     const int x2 = m.PixelsX(decl_.width), y2 = m.PixelsY(decl_.height);
     const int width = std::max(1, decl_.lineWidth);
@@ -40,8 +39,8 @@ class Line : public Win32Control {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeLine(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<Line>(form, decl);
+std::unique_ptr<Win32Control> MakeLine(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<Line>(host, decl);
 }
 
 }  // namespace platform::win32

@@ -1,12 +1,11 @@
 #include "platform/win32/win32_list_box.h"
 
-#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_control_host.h"
 
 namespace platform::win32 {
 
 void Win32ListBox::Attach(HWND hwnd) {
   hwnd_ = hwnd;
-  newIndex_ = -1;
 }
 
 int32_t Win32ListBox::AddItem(const std::string& text) {
@@ -14,20 +13,17 @@ int32_t Win32ListBox::AddItem(const std::string& text) {
   // LB_ERR or LB_ERRSPACE (both negative): the list added nothing.
   LRESULT index = ::SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   if (index < 0) return -1;
-  newIndex_ = static_cast<int32_t>(index);
-  return newIndex_;
+  return static_cast<int32_t>(index);
 }
 
 void Win32ListBox::RemoveItem(int32_t index) {
   if (!hwnd_) return;
   ::SendMessageA(hwnd_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-  newIndex_ = -1;
 }
 
 void Win32ListBox::Clear() {
   if (!hwnd_) return;
   ::SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0);
-  newIndex_ = -1;
 }
 
 int32_t Win32ListBox::ListCount() const {
@@ -43,7 +39,7 @@ int32_t Win32ListBox::ListIndex() const {
 void Win32ListBox::SetListIndex(int32_t index) {
   if (!hwnd_) return;
   ::SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  form_.Events().Control_Click(control_);
+  host_.Events().Control_Click(control_);
 }
 
 int32_t Win32ListBox::ItemData(int32_t index) const {

@@ -11,19 +11,18 @@
 
 namespace platform::win32 {
 
-class Win32Form;
+class ControlHost;
 
 // The list box control as the program's ListBox: the task list's first column.
 class Win32ListBox : public ListBox {
  public:
-  Win32ListBox(Win32Form& form, int control) : form_(form), control_(control) {}
+  Win32ListBox(ControlHost& host, int control) : host_(host), control_(control) {}
 
   void Attach(HWND hwnd);
   int32_t AddItem(const std::string& text) override;
   void RemoveItem(int32_t index) override;
   void Clear() override;
   int32_t ListCount() const override;
-  int32_t NewIndex() const override { return newIndex_; }
   int32_t ListIndex() const override;
   void SetListIndex(int32_t index) override;
   int32_t ItemData(int32_t index) const override;
@@ -32,10 +31,9 @@ class Win32ListBox : public ListBox {
   void SetRedraw(bool on) override;
 
  private:
-  Win32Form& form_;
+  ControlHost& host_;
   int control_;
   HWND hwnd_ = nullptr;
-  int32_t newIndex_ = -1;
 };
 
 }  // namespace platform::win32

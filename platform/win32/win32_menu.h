@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/forms.h"
-#include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_control_host.h"
 #include "platform/win32/win32_gdi.h"
 
 namespace platform::win32 {

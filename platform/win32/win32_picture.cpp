@@ -1,8 +1,7 @@
 // The image (a bitmap) and the picture box (an icon), which paint themselves.
 #include "platform/win32/win32_controls.h"
 
-#include "platform/win32/win32_form.h"
-#include "platform/win32/win32_runtime.h"
+#include "platform/win32/win32_window_classes.h"
 
 namespace platform::win32 {
 namespace {
@@ -27,7 +26,7 @@ class Picture : public Win32Control {
 
  protected:
   virtual void Paint(HDC dc, const RECT& client) = 0;
-  HINSTANCE Instance() const { return form_.Runtime().Instance(); }
+  HINSTANCE Instance() const { return host_.Instance(); }
 };
 
 class Image : public Picture {
@@ -38,14 +37,14 @@ class Image : public Picture {
     if (decl_.resource)
       bitmap_.reset(static_cast<HBITMAP>(::LoadImageA(Instance(), MAKEINTRESOURCEA(decl_.resource),
                                                       IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
-    MakeWindow(parent, kPictureClass, 0, 0, "", PlacedSize());
+    MakeWindow(parent, kPictureClass, 0, 0, "", PlacedSize(host_.Metrics()));
   }
-  SIZE PlacedSize() const override {
+  SIZE PlacedSize(const ScreenMetrics& m) const override {
     BITMAP info{};
     if (bitmap_ && !(decl_.flags & kStretch) && (decl_.flags & kAutoSize) &&
         ::GetObjectA(bitmap_.get(), sizeof(info), &info))
       return {info.bmWidth, info.bmHeight};
-    return DeclaredSize();
+    return DeclaredSize(m);
   }
   void Release() override {
     bitmap_.reset();
@@ -92,8 +91,8 @@ class PictureBox : public Picture {
   bool TakesFocus() const override { return decl_.tabIndex >= 0; }
   // The icon keeps its pixel size at every DPI (the file's 32 x 32 image,
   // sharp); only its place follows the DPI.
-  SIZE PlacedSize() const override {
-    return icon_ ? SIZE{kPictureIconPixels, kPictureIconPixels} : DeclaredSize();
+  SIZE PlacedSize(const ScreenMetrics& m) const override {
+    return icon_ ? SIZE{kPictureIconPixels, kPictureIconPixels} : DeclaredSize(m);
   }
 
   LRESULT OnMessage(const Message& m) override {
@@ -121,12 +120,12 @@ class PictureBox : public Picture {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeImage(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<Image>(form, decl);
+std::unique_ptr<Win32Control> MakeImage(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<Image>(host, decl);
 }
 
-std::unique_ptr<Win32Control> MakePictureBox(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<PictureBox>(form, decl);
+std::unique_ptr<Win32Control> MakePictureBox(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<PictureBox>(host, decl);
 }
 
 }  // namespace platform::win32

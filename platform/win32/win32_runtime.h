@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/win32/win32_form_host.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_metrics.h"
 
 namespace platform::win32 {
 
-class Win32Form;
-
-inline constexpr char kFormClass[] = "VantorixForm";
-inline constexpr char kFrameClass[] = "VantorixFrame";
-inline constexpr char kPictureClass[] = "VantorixPicture";
-inline constexpr char kOwnerClass[] = "VantorixOwner";
-
-class Win32Runtime : public Runtime {
+class Win32Runtime : public Runtime, public FormHost {
  public:
   Win32Runtime(HINSTANCE instance, AppInfo app);
   ~Win32Runtime() override;
@@ -41,23 +35,25 @@ class Win32Runtime : public Runtime {
   void ShowWaitCursor(bool on) override;
   int Run() override;
 
-  // For the forms.
-  HINSTANCE Instance() const { return instance_; }
-  const ScreenMetrics& Metrics() const { return metrics_; }
-  // The font of every control that declares none: the classic 8-point
-  // MS Sans Serif that the layouts were measured in. This one is for the
-  // system DPI; each form makes its own for the DPI of its window and
-  // falls back to this one.
-  static constexpr char kDefaultFontFace[] = "MS Sans Serif";
+  // FormHost: for the forms.
+  HINSTANCE Instance() const override { return instance_; }
+  const ScreenMetrics& Metrics() const override { return metrics_; }
+  // The font of every control that declares none, at 8 points: Microsoft
+  // Sans Serif, outlines with MS Sans Serif's metrics that the system
+  // links to other scripts' fonts; MS Sans Serif itself where the system
+  // has no such face (Windows 95, 98 and NT 4). The face is chosen once
+  // per run time. This font is for the system DPI; each form makes its own
+  // for the DPI of its window (CreateDefaultFont) and falls back to this one.
+  static constexpr char kDefaultFontFace[] = "Microsoft Sans Serif";
+  static constexpr char kFallbackFontFace[] = "MS Sans Serif";
   static constexpr float kDefaultFontPoints = 8.0f;
-  HFONT DefaultFont() const;
-  // The hidden, untitled top-level window that owns the forms without a
-  // taskbar button.
-  HWND HiddenOwner();
-  UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
-  void Register(Win32Form* form);
-  void Unregister(Win32Form* form);
-  void FormUnloaded();
+  HFONT DefaultFont() const override;
+  HFONT CreateDefaultFont(int dpiY) const override;
+  HWND HiddenOwner() override;
+  UINT TaskbarCreatedMessage() const override { return taskbarCreated_; }
+  void Register(Win32Form* form) override;
+  void Unregister(Win32Form* form) override;
+  void FormUnloaded() override;
 
  private:
   // Where the keyboard was: the active window and the control with the focus.
@@ -76,6 +72,7 @@ class Win32Runtime : public Runtime {
   HINSTANCE instance_;
   AppInfo app_;
   ScreenMetrics metrics_;
+  const char* defaultFace_ = kFallbackFontFace;
   UniqueFont defaultFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;

@@ -1,7 +1,6 @@
 // The timer of a form.
 #include "platform/win32/win32_controls.h"
 
-#include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
 namespace {
@@ -9,7 +8,7 @@ namespace {
 // A timer of the form's window, with no window of its own.
 class Timer : public Win32Control {
  public:
-  Timer(Win32Form& form, const ControlDecl& decl) : Win32Control(form, decl) { ResetToDeclaration(); }
+  Timer(ControlHost& host, const ControlDecl& decl) : Win32Control(host, decl) { ResetToDeclaration(); }
 
   void Make(HWND /*parent*/) override { Apply(); }
   void ResetToDeclaration() override {
@@ -26,7 +25,7 @@ class Timer : public Win32Control {
 
  private:
   void Apply() {
-    HWND form = form_.Window();
+    HWND form = host_.Window();
     if (!form) return;
     const UINT_PTR id = static_cast<UINT_PTR>(kControlIdBase + decl_.id);
     if (enabled_ && decl_.interval > 0) {
@@ -43,8 +42,8 @@ class Timer : public Win32Control {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeTimer(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<Timer>(form, decl);
+std::unique_ptr<Win32Control> MakeTimer(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<Timer>(host, decl);
 }
 
 }  // namespace platform::win32

@@ -4,7 +4,6 @@
 #include <windowsx.h>
 
 #include "platform/win32/win32_error_text.h"
-#include "platform/win32/win32_form.h"
 #include "platform/win32/win32_list_box.h"
 
 namespace platform::win32 {
@@ -58,7 +57,7 @@ class Typed : public Win32Control {
     ::ClientToScreen(m.hwnd, &client);
     RECT outer{};
     ::GetWindowRect(m.hwnd, &outer);
-    const ScreenMetrics& metrics = form_.Metrics();
+    const ScreenMetrics& metrics = host_.Metrics();
     const float x = static_cast<float>(GET_X_LPARAM(m.lParam) + client.x - outer.left);
     const float y = static_cast<float>(GET_Y_LPARAM(m.lParam) + client.y - outer.top);
     Events().Control_MouseUp(decl_.id, button, MouseShift(m.wParam), x * metrics.TwipsPerPixelX(),
@@ -76,7 +75,7 @@ class TextBox : public Typed {
 
 class ListBoxControl : public Typed {
  public:
-  ListBoxControl(Win32Form& form, const ControlDecl& decl) : Typed(form, decl), list_(form, decl.id) {}
+  ListBoxControl(ControlHost& host, const ControlDecl& decl) : Typed(host, decl), list_(host, decl.id) {}
 
   void Make(HWND parent) override {
     MakeTyped(parent, "LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, "");
@@ -107,12 +106,12 @@ class ListBoxControl : public Typed {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> MakeTextBox(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<TextBox>(form, decl);
+std::unique_ptr<Win32Control> MakeTextBox(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<TextBox>(host, decl);
 }
 
-std::unique_ptr<Win32Control> MakeListBox(Win32Form& form, const ControlDecl& decl) {
-  return std::make_unique<ListBoxControl>(form, decl);
+std::unique_ptr<Win32Control> MakeListBox(ControlHost& host, const ControlDecl& decl) {
+  return std::make_unique<ListBoxControl>(host, decl);
 }
 
 }  // namespace platform::win32

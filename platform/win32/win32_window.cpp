@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/win32_trace.h"
+
 namespace platform::win32 {
 
 LRESULT Message::Default(WPARAM changed) const {
@@ -15,7 +17,7 @@ LRESULT WindowObject::Dispatch(WindowObject* object, const Message& message) {
     return object->OnMessage(message);
   } catch (...) {
     // An event that failed ends here; the message counts as answered.
-    ::OutputDebugStringA("Vantorix: an event ended with an exception");
+    Trace("an event ended with an exception", "the message counts as answered");
     return 0;
   }
 }

@@ -58,6 +58,16 @@ const Dwmapi& FindDwmapi() {
   return dwmapi;
 }
 
+// IsHungAppWindow is documented as "not intended for general use" and may
+// go from a later Windows: found at run time in user32, which every GUI
+// program has loaded, so its absence never stops the program from loading.
+using IsHungAppWindowFn = BOOL(WINAPI*)(HWND);
+IsHungAppWindowFn FindIsHungAppWindow() {
+  static const IsHungAppWindowFn found =
+      FindFunction<IsHungAppWindowFn>(::GetModuleHandleA("user32.dll"), "IsHungAppWindow");
+  return found;
+}
+
 BOOL First(HANDLE snapshot, LPPROCESSENTRY32 entry) { return ::Process32First(snapshot, entry); }
 BOOL Next(HANDLE snapshot, LPPROCESSENTRY32 entry) { return ::Process32Next(snapshot, entry); }
 
@@ -117,6 +127,19 @@ int32_t Win32WindowsApi::CloseWindow(int32_t hwnd) {
   return ::CloseWindow(ToHandle<HWND>(hwnd));
 }
 
+int32_t Win32WindowsApi::ShowWindowAsync(int32_t hwnd, int32_t cmdShow) {
+  return ::ShowWindowAsync(ToHandle<HWND>(hwnd), cmdShow);
+}
+
+int32_t Win32WindowsApi::SetForegroundWindow(int32_t hwnd) {
+  return ::SetForegroundWindow(ToHandle<HWND>(hwnd));
+}
+
+int32_t Win32WindowsApi::IsHungAppWindow(int32_t hwnd) {
+  const IsHungAppWindowFn isHung = FindIsHungAppWindow();
+  return isHung && isHung(ToHandle<HWND>(hwnd)) ? 1 : 0;
+}
+
 int32_t Win32WindowsApi::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
   const Dwmapi& dwmapi = FindDwmapi();
   if (!dwmapi.module) return kHresultModNotFound;
@@ -149,9 +172,50 @@ int32_t Win32WindowsApi::GetCurrentProcessId() {
   return static_cast<int32_t>(::GetCurrentProcessId());
 }
 
+int32_t Win32WindowsApi::GetCurrentThreadId() {
+  return static_cast<int32_t>(::GetCurrentThreadId());
+}
+
+namespace {
+
+// How long the shell may take over one tray call. Shell_NotifyIcon sends
+// its record to the taskbar's window and waits for the answer; nothing in
+// its documentation bounds that wait (Wine's waits for as long as the
+// shell takes), and a shell that stopped responding would stop Vantorix
+// with it. The call runs on a thread of its own, and past this time it
+// counts as failed, the way a busy shell fails it (ERROR_TIMEOUT).
+constexpr DWORD kShellAnswerMs = 4000;
+
+// One tray call, shared by the caller and the thread that makes it; the
+// last of the two to let go frees it, so a thread still stuck in the shell
+// when the caller gives up owns it alone.
+struct TrayCall {
+  DWORD message = 0;
+  NOTIFYICONDATAA data{};
+  BOOL result = FALSE;
+  DWORD error = 0;
+  LONG holders = 2;
+};
+
+void Release(TrayCall* call) {
+  if (::InterlockedDecrement(&call->holders) == 0) delete call;
+}
+
+DWORD WINAPI MakeTrayCall(LPVOID param) {
+  auto* call = static_cast<TrayCall*>(param);
+  call->result = ::Shell_NotifyIconA(call->message, &call->data);
+  call->error = ::GetLastError();
+  Release(call);
+  return 0;
+}
+
+}  // namespace
+
 int32_t Win32WindowsApi::Shell_NotifyIconA(int32_t message, const NotifyIconData& data) {
+  auto* call = new TrayCall;
+  call->message = static_cast<DWORD>(message);
   // The first, 88-byte record: the shell reads no further than cbSize.
-  NOTIFYICONDATAA native{};
+  NOTIFYICONDATAA& native = call->data;
   native.cbSize = sizeof(NotifyIconData);
   native.hWnd = ToHandle<HWND>(data.hWnd);
   native.uID = static_cast<UINT>(data.uID);
@@ -160,7 +224,37 @@ int32_t Win32WindowsApi::Shell_NotifyIconA(int32_t message, const NotifyIconData
   native.hIcon = ToHandle<HICON>(data.hIcon);
   static_assert(sizeof(native.szTip) >= sizeof(data.szTip));
   std::memcpy(native.szTip, data.szTip, sizeof(data.szTip));
-  return ::Shell_NotifyIconA(static_cast<DWORD>(message), &native);
+
+  HANDLE thread = ::CreateThread(nullptr, 0, &MakeTrayCall, call, 0, nullptr);
+  if (!thread) {
+    const DWORD error = ::GetLastError();
+    delete call;
+    ::SetLastError(error);
+    return 0;
+  }
+  // Messages sent to this thread meanwhile are answered, as they are
+  // while a thread waits in SendMessage itself: the shell may ask the
+  // icon's window something before it answers. Nothing posted is read.
+  const DWORD start = ::GetTickCount();
+  bool done = false;
+  for (;;) {
+    const DWORD spent = ::GetTickCount() - start;
+    if (spent >= kShellAnswerMs) break;
+    const DWORD woke = ::MsgWaitForMultipleObjects(1, &thread, FALSE, kShellAnswerMs - spent, QS_SENDMESSAGE);
+    if (woke == WAIT_OBJECT_0) {
+      done = true;
+      break;
+    }
+    if (woke != WAIT_OBJECT_0 + 1) break;
+    MSG sent;
+    ::PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  ::CloseHandle(thread);
+  const BOOL result = done ? call->result : FALSE;
+  const DWORD error = done ? call->error : ERROR_TIMEOUT;
+  Release(call);
+  ::SetLastError(error);
+  return result ? 1 : 0;
 }
 
 int32_t Win32WindowsApi::RegOpenKeyExA(int32_t root, const char* subKey, int32_t options,

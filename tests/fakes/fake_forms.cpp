@@ -206,8 +206,6 @@ void FakeForm::SetVisible(bool visible) {
   if (changed && runtime_ && runtime_->onVisibilityChanged) runtime_->onVisibilityChanged(*this, visible);
 }
 
-void FakeForm::Vanish() { lifecycle_.Ended(); }
-
 void FakeForm::PopupMenu(int menu, float x, float y, int flags) {
   Log("PopupMenu(" + std::to_string(menu) + ")");
   popups_.push_back({menu, x, y, flags});
@@ -402,7 +400,6 @@ void FakeRuntime::Trace(const char* where, const char* what) noexcept {
 void FakeRuntime::End() {
   log_->Add("End");
   ++endCalls_;
-  for (FakeForm* f : forms_) f->Vanish();
   throw ProgramEnded();
 }
 

@@ -164,8 +164,6 @@ class FakeForm : public platform::Form, private platform::FormWindow {
   // its handle): no event of the form runs.
   void SetVisibleBySystem(bool visible) { visible_ = IsLoaded() && visible; }
 
-  // Used by the run time's End: the window goes with no event.
-  void Vanish();
   void Detach() { runtime_ = nullptr; }
 
  private:

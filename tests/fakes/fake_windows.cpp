@@ -150,6 +150,13 @@ FakeProcess& FakeWindows::AddProcess(int32_t pid, const std::string& exeFile, in
   p->pid = pid;
   p->exeFile = exeFile;
   p->priorityClass = priorityClass;
+  p->usage = 0x1000000 + pid;
+  p->defaultHeapId = 0x2000000 + pid;
+  p->moduleId = 0x3000000 + pid;
+  p->threads = 0x4000000 + pid;
+  p->parentPid = 0x5000000 + pid;
+  p->basePriority = 0x6000000 + pid;
+  p->flags = 0x7000000 + pid;
   processes_.push_back(std::move(p));
   return *processes_.back();
 }
@@ -188,14 +195,14 @@ int32_t FakeWindows::CreateToolhelp32Snapshot(int32_t flags, int32_t processId) 
   for (const auto& p : processes_) {
     if (!p->alive || !p->inSnapshot) continue;
     platform::ProcessEntry e;
-    e.cntUsage = 0;
+    e.cntUsage = p->usage;
     e.th32ProcessID = p->pid;
     e.th32DefaultHeapID = p->defaultHeapId;
     e.th32ModuleID = p->moduleId;
     e.cntThreads = p->threads;
     e.th32ParentProcessID = p->parentPid;
     e.pcPriClassBase = p->basePriority;
-    e.dwFlags = 0;
+    e.dwFlags = p->flags;
     std::strncpy(e.szExeFile, p->exeFile.c_str(), sizeof(e.szExeFile) - 1);
     snap.entries.push_back(e);
   }
@@ -307,22 +314,69 @@ int32_t FakeWindows::GetWindowThreadProcessId(int32_t hwnd, int32_t& processId) 
   return call.Returns({hwnd, processId}, w->threadId);
 }
 
-int32_t FakeWindows::ShowWindow(int32_t hwnd, int32_t cmdShow) {
-  Call call(*this, "ShowWindow");
+int32_t FakeWindows::CurrentThread() const {
+  return currentThreadId != 0 ? currentThreadId : 0x4000 + currentPid;
+}
+
+void FakeWindows::WaitOn(const char* function, const FakeWindow& w) {
+  if (Stuck(w)) waits_.push_back(std::string(function) + " " + HexText(w.hwnd));
+}
+
+void FakeWindows::Resume(int32_t hwnd) {
+  Window(hwnd).hung = false;
+  Window(hwnd).reportedHung = false;
+  std::vector<std::function<void()>> due = std::move(posted_[hwnd]);
+  posted_.erase(hwnd);
+  for (auto& request : due) {
+    if (Live(hwnd)) request();
+  }
+}
+
+void FakeWindows::ApplyShow(int32_t hwnd, int32_t cmdShow) {
   FakeWindow* w = Live(hwnd);
-  if (!w) return call.Returns({hwnd, cmdShow}, 0);
-  const int32_t wasVisible = (w->style & platform::kWsVisible) ? 1 : 0;
+  if (!w) return;
+  const bool wasVisible = (w->style & platform::kWsVisible) != 0;
   const bool wasMinimized = (w->style & platform::kWsMinimize) != 0;
   if (cmdShow == platform::kSwRestore) {
     w->style &= ~platform::kWsMinimize;
     w->style |= platform::kWsVisible;
-  } else if (cmdShow == platform::kSwHide) {
-    w->style &= ~platform::kWsVisible;
+  } else if (cmdShow == platform::kSwMinimize) {
+    w->style |= platform::kWsMinimize | platform::kWsVisible;
   }
   const bool visible = (w->style & platform::kWsVisible) != 0;
   const bool restored = wasMinimized && cmdShow == platform::kSwRestore;
+  if (onShowState && (visible != wasVisible || restored)) onShowState(hwnd, visible, restored);
+}
+
+void FakeWindows::ApplyPos(int32_t hwnd, int32_t insertAfter, int32_t flags) {
+  FakeWindow* w = Live(hwnd);
+  if (!w) return;
+  const bool wasVisible = (w->style & platform::kWsVisible) != 0;
+  if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
+  if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);
+  if (onShowState && !wasVisible && (w->style & platform::kWsVisible)) onShowState(hwnd, true, false);
+}
+
+int32_t FakeWindows::ShowWindow(int32_t hwnd, int32_t cmdShow) {
+  Call call(*this, "ShowWindow");
+  FakeWindow* w = Live(hwnd);
+  if (!w) return call.Returns({hwnd, cmdShow}, 0);
+  WaitOn("ShowWindow", *w);
+  const int32_t wasVisible = (w->style & platform::kWsVisible) ? 1 : 0;
   const int32_t result = call.Returns({hwnd, cmdShow}, wasVisible);
-  if (onShowState && (visible != (wasVisible != 0) || restored)) onShowState(hwnd, visible, restored);
+  ApplyShow(hwnd, cmdShow);
+  return result;
+}
+
+int32_t FakeWindows::ShowWindowAsync(int32_t hwnd, int32_t cmdShow) {
+  Call call(*this, "ShowWindowAsync");
+  FakeWindow* w = Live(hwnd);
+  if (!w) return call.Returns({hwnd, cmdShow}, 0);
+  const int32_t result = call.Returns({hwnd, cmdShow}, 1);
+  if (Stuck(*w))
+    posted_[hwnd].push_back([this, hwnd, cmdShow] { ApplyShow(hwnd, cmdShow); });
+  else
+    ApplyShow(hwnd, cmdShow);
   return result;
 }
 
@@ -331,11 +385,13 @@ int32_t FakeWindows::SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, 
   Call call(*this, "SetWindowPos");
   FakeWindow* w = Live(hwnd);
   if (!w || setWindowPosFails) return call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 0);
-  const bool wasVisible = (w->style & platform::kWsVisible) != 0;
-  if (flags & platform::kSwpShowWindow) w->style |= platform::kWsVisible;
-  if (insertAfter == platform::kHwndTop) RaiseWindow(hwnd);
   const int32_t result = call.Returns({hwnd, insertAfter, x, y, cx, cy, flags}, 1);
-  if (onShowState && !wasVisible && (w->style & platform::kWsVisible)) onShowState(hwnd, true, false);
+  if ((flags & platform::kSwpAsyncWindowPos) && Stuck(*w)) {
+    posted_[hwnd].push_back([this, hwnd, insertAfter, flags] { ApplyPos(hwnd, insertAfter, flags); });
+    return result;
+  }
+  if (!(flags & platform::kSwpAsyncWindowPos)) WaitOn("SetWindowPos", *w);
+  ApplyPos(hwnd, insertAfter, flags);
   return result;
 }
 
@@ -343,8 +399,22 @@ int32_t FakeWindows::CloseWindow(int32_t hwnd) {
   Call call(*this, "CloseWindow");
   FakeWindow* w = Live(hwnd);
   if (!w) return call.Returns({hwnd}, 0);
+  WaitOn("CloseWindow", *w);
   w->style |= platform::kWsMinimize;
   return call.Returns({hwnd}, 1);
+}
+
+int32_t FakeWindows::SetForegroundWindow(int32_t hwnd) {
+  Call call(*this, "SetForegroundWindow");
+  if (!Live(hwnd)) return call.Returns({hwnd}, 0);
+  foreground_ = hwnd;
+  return call.Returns({hwnd}, 1);
+}
+
+int32_t FakeWindows::IsHungAppWindow(int32_t hwnd) {
+  Call call(*this, "IsHungAppWindow");
+  FakeWindow* w = Live(hwnd);
+  return call.Returns({hwnd}, w && w->reportedHung ? 1 : 0);
 }
 
 int32_t FakeWindows::DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) {
@@ -398,9 +468,11 @@ int32_t FakeWindows::GetPriorityClass(int32_t process) {
 int32_t FakeWindows::SetPriorityClass(int32_t process, int32_t priorityClass) {
   Call call(*this, "SetPriorityClass");
   Handle* h = ProcessHandle(process, platform::kProcessSetInformation);
-  static const int32_t valid[] = {platform::kNormalPriorityClass,     platform::kIdlePriorityClass,
-                                  platform::kHighPriorityClass,       platform::kRealtimePriorityClass,
-                                  platform::kBelowNormalPriorityClass, platform::kAboveNormalPriorityClass};
+  // The classes Windows knows: the program's four, BELOW_NORMAL_PRIORITY_CLASS
+  // (0x4000) and ABOVE_NORMAL_PRIORITY_CLASS (0x8000).
+  static const int32_t valid[] = {platform::kNormalPriorityClass, platform::kIdlePriorityClass,
+                                  platform::kHighPriorityClass,   platform::kRealtimePriorityClass,
+                                  0x4000,                         0x8000};
   const bool known = std::find(std::begin(valid), std::end(valid), priorityClass) != std::end(valid);
   if (!h || !h->process->alive || h->process->setPriorityFails || !known)
     return call.Returns({process, priorityClass}, 0);
@@ -422,6 +494,11 @@ int32_t FakeWindows::TerminateProcess(int32_t process, int32_t exitCode) {
 int32_t FakeWindows::GetCurrentProcessId() {
   Call call(*this, "GetCurrentProcessId");
   return call.Returns({}, currentPid);
+}
+
+int32_t FakeWindows::GetCurrentThreadId() {
+  Call call(*this, "GetCurrentThreadId");
+  return call.Returns({}, CurrentThread());
 }
 
 // ---------------------------------------------------------------- tray

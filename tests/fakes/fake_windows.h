@@ -25,12 +25,16 @@ namespace fakes {
 struct FakeProcess {
   int32_t pid = 0;
   int32_t priorityClass = platform::kNormalPriorityClass;
-  // Snapshot fields (PROCESSENTRY32).
+  // Snapshot fields (PROCESSENTRY32). AddProcess gives each field of each
+  // process a value of its own, so a test can tell which field a text
+  // came from.
+  int32_t usage = 0;
   int32_t defaultHeapId = 0;
   int32_t moduleId = 0;
-  int32_t threads = 1;
+  int32_t threads = 0;
   int32_t parentPid = 0;
-  int32_t basePriority = 8;
+  int32_t basePriority = 0;
+  int32_t flags = 0;
   std::string exeFile;  // at most 259 characters reach the snapshot
   bool inSnapshot = true;  // false: started after any snapshot the test takes
 
@@ -57,6 +61,12 @@ struct FakeWindow {
   // What the Desktop Window Manager answers for DWMWA_CLOAKED: 0 shown, or
   // why it is hidden (1 by its program, 2 by the shell, 4 with its owner).
   int32_t cloaked = 0;
+  // Its thread has stopped reading its messages: a request posted to it
+  // waits for FakeWindows::Resume, and a call that would wait on it is
+  // recorded in FakeWindows::Waits().
+  bool hung = false;
+  // IsHungAppWindow says so (Windows notices after about 5 s).
+  bool reportedHung = false;
 };
 
 // One call of the seam as the program made it.
@@ -108,6 +118,19 @@ class FakeWindows : public platform::WindowsApi {
 
   // The pid GetCurrentProcessId gives: the program's own process.
   int32_t currentPid = 0;
+  // The thread GetCurrentThreadId gives; 0: the one AddWindow gives the
+  // windows of currentPid, so the program's own windows are its thread's.
+  int32_t currentThreadId = 0;
+
+  // The window's thread reads its messages again: what was posted to it
+  // is carried out, in order.
+  void Resume(int32_t hwnd);
+  // The calls that waited on a window of another thread that reads no
+  // messages ("ShowWindow 0x20010"): on Windows each would have frozen the
+  // program until that thread ran again, if ever.
+  const std::vector<std::string>& Waits() const { return waits_; }
+  // The window SetForegroundWindow last brought to the foreground.
+  int32_t Foreground() const { return foreground_; }
 
   // ------------------------------------------------------------ failure switches
   bool snapshotFails = false;        // CreateToolhelp32Snapshot gives INVALID_HANDLE_VALUE
@@ -171,31 +194,9 @@ class FakeWindows : public platform::WindowsApi {
   void ClearTray() { trayIcons_.clear(); }  // Explorer restarted: every icon is gone
 
   // ------------------------------------------------------------ platform::WindowsApi
-  int32_t CreateToolhelp32Snapshot(int32_t flags, int32_t processId) override;
-  int32_t Process32First(int32_t snapshot, platform::ProcessEntry& entry) override;
-  int32_t Process32Next(int32_t snapshot, platform::ProcessEntry& entry) override;
-  int32_t CloseHandle(int32_t handle) override;
-  int32_t GetWindow(int32_t hwnd, int32_t cmd) override;
-  int32_t GetWindowLongA(int32_t hwnd, int32_t index) override;
-  int32_t GetWindowTextLengthA(int32_t hwnd) override;
-  int32_t GetWindowTextA(int32_t hwnd, char* buffer, int32_t size) override;
-  int32_t GetWindowThreadProcessId(int32_t hwnd, int32_t& processId) override;
-  int32_t ShowWindow(int32_t hwnd, int32_t cmdShow) override;
-  int32_t SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y, int32_t cx,
-                       int32_t cy, int32_t flags) override;
-  int32_t CloseWindow(int32_t hwnd) override;
-  int32_t DwmGetWindowAttribute(int32_t hwnd, int32_t attribute, int32_t& value) override;
-  int32_t OpenProcess(int32_t access, int32_t inheritHandle, int32_t processId) override;
-  int32_t GetPriorityClass(int32_t process) override;
-  int32_t SetPriorityClass(int32_t process, int32_t priorityClass) override;
-  int32_t TerminateProcess(int32_t process, int32_t exitCode) override;
-  int32_t GetCurrentProcessId() override;
-  int32_t Shell_NotifyIconA(int32_t message, const platform::NotifyIconData& data) override;
-  int32_t RegOpenKeyExA(int32_t root, const char* subKey, int32_t options, int32_t access,
-                        int32_t& key) override;
-  int32_t RegQueryValueExA(int32_t key, const char* valueName, int32_t& type, unsigned char* data,
-                           int32_t& size) override;
-  int32_t RegCloseKey(int32_t key) override;
+#define VX_WINDOWS_API_METHOD(name, parameters, arguments) int32_t name parameters override;
+#include "platform/windows_api_methods.h"
+#undef VX_WINDOWS_API_METHOD
 
  private:
   struct Handle {
@@ -225,6 +226,15 @@ class FakeWindows : public platform::WindowsApi {
     std::string function_;
   };
   FakeWindow* Live(int32_t hwnd);
+  int32_t CurrentThread() const;
+  // A window of another thread that reads no messages: what is posted to
+  // it waits, and a call that waits for it is recorded.
+  bool Stuck(const FakeWindow& w) const { return w.hung && w.threadId != CurrentThread(); }
+  void WaitOn(const char* function, const FakeWindow& w);
+  // A show command or a move as the window's thread carries it out; each
+  // runs the onShowState hook when visibility changed or it restored.
+  void ApplyShow(int32_t hwnd, int32_t cmdShow);
+  void ApplyPos(int32_t hwnd, int32_t insertAfter, int32_t flags);
   FakeProcess* LiveProcess(int32_t pid);
   Handle* ProcessHandle(int32_t handle, int32_t right);
   Key& KeyAt(int32_t root, const std::string& path);
@@ -256,6 +266,10 @@ class FakeWindows : public platform::WindowsApi {
   std::map<int32_t, std::string> openKeys_;
   int32_t nextKey_ = 0x3000;
   std::vector<std::string> keyLog_;
+
+  std::map<int32_t, std::vector<std::function<void()>>> posted_;  // by window
+  std::vector<std::string> waits_;
+  int32_t foreground_ = 0;
 
   std::vector<TrayCall> trayCalls_;
   std::set<std::pair<int32_t, int32_t>> trayIcons_;

@@ -115,7 +115,6 @@ class FaultyListBox : public platform::ListBox {
   void RemoveItem(int32_t index) override { Forward([&] { inner_.RemoveItem(index); }); }
   void Clear() override { Forward([&] { inner_.Clear(); }); }
   int32_t ListCount() const override { return Forward([&] { return inner_.ListCount(); }); }
-  int32_t NewIndex() const override { return Forward([&] { return inner_.NewIndex(); }); }
   int32_t ListIndex() const override { return Forward([&] { return inner_.ListIndex(); }); }
   void SetListIndex(int32_t index) override { Forward([&] { inner_.SetListIndex(index); }); }
   int32_t ItemData(int32_t index) const override {

@@ -4,8 +4,7 @@ namespace fakes {
 
 int32_t MemoryListBox::AddItem(const std::string& text) {
   items_.push_back({text, 0});
-  newIndex_ = ListCount() - 1;
-  return newIndex_;
+  return ListCount() - 1;
 }
 
 void MemoryListBox::RemoveItem(int32_t index) {
@@ -13,12 +12,10 @@ void MemoryListBox::RemoveItem(int32_t index) {
   items_.erase(items_.begin() + index);
   if (listIndex_ == index) listIndex_ = -1;
   else if (listIndex_ > index) --listIndex_;
-  newIndex_ = -1;
 }
 
 void MemoryListBox::Clear() {
   items_.clear();
-  newIndex_ = -1;
   listIndex_ = -1;
 }
 

@@ -20,7 +20,6 @@ class MemoryListBox : public platform::ListBox {
   void RemoveItem(int32_t index) override;
   void Clear() override;
   int32_t ListCount() const override { return static_cast<int32_t>(items_.size()); }
-  int32_t NewIndex() const override { return newIndex_; }
   int32_t ListIndex() const override { return listIndex_; }
   void SetListIndex(int32_t index) override;
   int32_t ItemData(int32_t index) const override;
@@ -38,7 +37,6 @@ class MemoryListBox : public platform::ListBox {
   bool InRange(int32_t index) const { return index >= 0 && index < ListCount(); }
 
   std::vector<Item> items_;
-  int32_t newIndex_ = -1;
   int32_t listIndex_ = -1;
   bool redraw_ = true;
   std::function<void()> onClick_;

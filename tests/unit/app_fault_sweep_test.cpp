@@ -160,29 +160,17 @@ class Session {
     Step("splash timer", [&] { Form("frmSplash").Tick(SplashControl::Timer1); });
     Step("paint", [&] { Main().Paint(); });
     Step("focus", [&] { Main().GotFocus(); });
-    Step("F5", [&] { Main().ClickMenu(Form1Menu::MnuRefresh); });
-    Step("select", [&] { SelectTarget(); });
-    Step("switch", [&] { Main().ClickMenu(Form1Menu::MnuSwitch); });
-    Step("minimize task", [&] { Main().ClickMenu(Form1Menu::MnuMinimize); });
-    Step("restore task", [&] { Main().ClickMenu(Form1Menu::MnuRestore); });
-    const struct {
-      const char* name;
-      Form1Menu menu;
-      int32_t priorityClass;
-    } priorities[] = {
-        {"idle", Form1Menu::MnuIdle, platform::kIdlePriorityClass},
-        {"high", Form1Menu::MnuHigh, platform::kHighPriorityClass},
-        {"realtime", Form1Menu::MnuRealtime, platform::kRealtimePriorityClass},
-        {"normal", Form1Menu::MnuNormal, platform::kNormalPriorityClass},
-    };
-    for (const auto& p : priorities) {
-      Step(std::string("select for ") + p.name, [&] { SelectTarget(); });
-      Step(p.name, [&] { delivered_ = Main().ClickMenu(p.menu); },
-           [&] { CheckPriority(p.priorityClass); });
-    }
-    Step("select for No", [&] { SelectTarget(); });
+    // Every task command in menu order, Terminate answered No; Yes comes last.
     terminateAnswer_ = platform::kIdNo;
-    Step("terminate No", [&] { Main().ClickMenu(Form1Menu::MnuTerminate); }, [&] { CheckTerminate(); });
+    for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+      const std::string name(command.menu);
+      const int menu = ui::Form1MenuNamed(command.menu);
+      if (command.needsRow) Step("select for " + name, [&] { SelectTarget(); });
+      Step(name, [&] { delivered_ = Main().ClickMenu(menu); }, [&] {
+        if (command.priorityClass != 0) CheckPriority(command.priorityClass);
+        if (command.menu == "mnuTerminate") CheckTerminate();
+      });
+    }
     Step("minimize", [&] {
       if (win_.WindowExists(mainHwnd_)) win_.Window(mainHwnd_).style |= platform::kWsMinimize;
       Main().Minimize();
@@ -394,18 +382,31 @@ TEST(FaultSweep, CleanSessionDoesEverything) {
   EXPECT_EQ(session.Steps().back(), "exit") << "the session ends at File > Exit";
   EXPECT_EQ(session.Rt().EndCalls(), 1);
   EXPECT_FALSE(session.Win().Process(kTargetPid).alive) << "terminate Yes ended the target";
-  EXPECT_EQ(session.Win().CallCount("SetPriorityClass"), 4);
+  int priorities = 0, rebuilding = 0;
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    priorities += command.priorityClass != 0 ? 1 : 0;
+    rebuilding += command.rebuilds ? 1 : 0;
+  }
+  EXPECT_EQ(session.Win().CallCount("SetPriorityClass"), priorities);
   ASSERT_EQ(session.Rt().ShellCalls().size(), 2u);
   EXPECT_EQ(session.Rt().ShellCalls()[0].path, "C:\\Tools\\msinfo32.exe");
   EXPECT_EQ(session.Rt().ShellCalls()[1].path, "C:\\Tools\\MSINFO32.EXE");
   EXPECT_EQ(session.Rt().MsgBoxTexts(),
             (std::vector<std::string>{tasks::kTerminateQuestion, tasks::kTerminateQuestion,
                                       "Specified Process has been removed"}));
-  EXPECT_EQ(session.Win().CallCount("CreateToolhelp32Snapshot"), 10) << "every rebuild ran";
+  // The load, the paint, the focus, each command that rebuilds, and Terminate's Yes.
+  EXPECT_EQ(session.Win().CallCount("CreateToolhelp32Snapshot"), 3 + rebuilding + 1) << "every rebuild ran";
   // Every rebuild asks whether its windows are cloaked, so the sweep fails
   // that call too; the cloaked window is never listed when nothing fails.
   EXPECT_GE(session.Win().CallCount("DwmGetWindowAttribute"), 10);
   EXPECT_FALSE(session.CloakedWasListed());
+  // The window commands on the target's row (another program's window)
+  // post their requests and hand the foreground over, so the sweep fails
+  // those calls too: Minimize Task, then Restore Task's restore.
+  EXPECT_EQ(session.Win().CallCount("ShowWindowAsync"), 2);
+  EXPECT_EQ(session.Win().CallCount("SetForegroundWindow"), 2) << "Switch and Restore";
+  EXPECT_EQ(session.Win().CallCount("IsHungAppWindow"), 2);
+  EXPECT_EQ(session.Win().CallCount("CloseWindow"), 0);
   EXPECT_EQ(session.Rt().Traces(), std::vector<std::string>{}) << "nothing failed, nothing traced";
   std::cout << "clean session: " << session.Calls() << " calls of the seams, "
             << session.Steps().size() << " steps\n";

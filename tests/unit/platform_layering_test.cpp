@@ -2,12 +2,18 @@
 // platform; ui may use tasks and platform; tasks uses platform alone;
 // nothing in platform knows the program; only platform/win32 and the
 // entry point in winmain/ see Windows. This reads every #include of the
-// tree and fails on one that points the wrong way.
+// tree and fails on one that points the wrong way. Inside platform/win32
+// the files stand in floors too: no file includes one that includes it
+// back, however far round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +81,64 @@ std::vector<std::string> Violations(const fs::path& root) {
   return out;
 }
 
+// The loops of includes among the files under `folder` (a path from
+// `root`): a header and the source of the same name are one room, since
+// the source is the header's inside. Each loop is its rooms, sorted, joined
+// by " <-> ".
+std::vector<std::string> IncludeLoops(const fs::path& root, const std::string& folder) {
+  std::map<std::string, std::set<std::string>> arrows;  // room -> the rooms it includes
+  if (!fs::exists(root / folder)) return {};
+  auto room = [](std::string path) { return path.substr(0, path.rfind('.')); };
+  for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+    const fs::path& file = entry.path();
+    if (file.extension() != ".h" && file.extension() != ".cpp") continue;
+    const std::string from = room(fs::relative(file, root).generic_string());
+    std::set<std::string>& to = arrows[from];
+    for (const std::string& header : IncludesOf(file))
+      if (header.starts_with(folder + "/") && room(header) != from) to.insert(room(header));
+  }
+  // Tarjan's strongly connected components: a component of two rooms or
+  // more is a loop.
+  std::map<std::string, int> index, low;
+  std::vector<std::string> stack;
+  std::set<std::string> onStack;
+  std::vector<std::string> loops;
+  int next = 0;
+  std::function<void(const std::string&)> visit = [&](const std::string& r) {
+    index[r] = low[r] = next++;
+    stack.push_back(r);
+    onStack.insert(r);
+    for (const std::string& t : arrows[r]) {
+      if (!index.count(t)) {
+        visit(t);
+        low[r] = std::min(low[r], low[t]);
+      } else if (onStack.count(t)) {
+        low[r] = std::min(low[r], index[t]);
+      }
+    }
+    if (low[r] != index[r]) return;
+    std::vector<std::string> component;
+    std::string member;
+    do {
+      member = stack.back();
+      stack.pop_back();
+      onStack.erase(member);
+      component.push_back(member);
+    } while (member != r);
+    if (component.size() < 2) return;
+    std::sort(component.begin(), component.end());
+    std::string loop;
+    for (const std::string& m : component) loop += (loop.empty() ? "" : " <-> ") + m;
+    loops.push_back(loop);
+  };
+  std::vector<std::string> rooms;
+  for (const auto& [r, to] : arrows) rooms.push_back(r);
+  for (const std::string& r : rooms)
+    if (!index.count(r)) visit(r);
+  std::sort(loops.begin(), loops.end());
+  return loops;
+}
+
 TEST(Layering, EveryIncludePointsDown) {
   ASSERT_TRUE(fs::exists(kRoot / "platform" / "forms.h")) << "source tree at " << kRoot;
   EXPECT_EQ(Violations(kRoot), std::vector<std::string>{});
@@ -96,6 +160,35 @@ TEST(Layering, FindsAnIncludeAgainstTheArrows) {
   EXPECT_EQ(found, (std::vector<std::string>{"tasks/probe.h includes ui/form1.h",
                                              "tasks/probe.h includes windows.h",
                                              "platform/probe.cpp includes app/mod_startup.h"}));
+}
+
+TEST(Layering, NoFileOfTheWin32SideIncludesOneThatIncludesItBack) {
+  ASSERT_TRUE(fs::exists(kRoot / "platform" / "win32")) << "source tree at " << kRoot;
+  EXPECT_EQ(IncludeLoops(kRoot, "platform/win32"), std::vector<std::string>{});
+}
+
+// The loop check in a small tree: a form whose header includes the
+// controls while a control's source includes the form (one loop, through a
+// header and a source of one name); a loop of three rooms; and a room that
+// includes its own header or a room below it, which is no loop.
+TEST(Layering, FindsALoopOfIncludes) {
+  const fs::path root = fs::temp_directory_path() / ("vx_loops_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(root);
+  const fs::path w = root / "platform" / "win32";
+  fs::create_directories(w);
+  std::ofstream(w / "form.h") << "#include \"platform/win32/controls.h\"\n";
+  std::ofstream(w / "form.cpp") << "#include \"platform/win32/form.h\"\n#include \"platform/win32/gdi.h\"\n";
+  std::ofstream(w / "controls.h") << "#include \"platform/win32/gdi.h\"\n";
+  std::ofstream(w / "controls.cpp") << "#include \"platform/win32/controls.h\"\n#include \"platform/win32/form.h\"\n";
+  std::ofstream(w / "gdi.h") << "#include <windows.h>\n";
+  std::ofstream(w / "a.h") << "#include \"platform/win32/b.h\"\n";
+  std::ofstream(w / "b.h") << "#include \"platform/win32/c.h\"\n";
+  std::ofstream(w / "c.cpp") << "#include \"platform/win32/a.h\"\n#include \"platform/win32/gdi.h\"\n";
+  const std::vector<std::string> found = IncludeLoops(root, "platform/win32");
+  fs::remove_all(root);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "platform/win32/a <-> platform/win32/b <-> platform/win32/c",
+                       "platform/win32/controls <-> platform/win32/form"}));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,12 +20,16 @@ class CommandsTest : public TasksTest {
     target = AddTask(0x10, "Target");
     other = AddTask(0x20, "Other");
     enumeration.FindAllApps();
+    snapshotsBefore = win.SnapshotsTaken();
   }
 
   void Select(int32_t hwnd) {
     lstApp.SetListIndex(RowOf(hwnd));
     ASSERT_GE(table.SelectedRow(), 0);
   }
+
+  // The rebuilds since the fixture's own.
+  int Rebuilds() const { return win.SnapshotsTaken() - snapshotsBefore; }
 
   // What the last command did to the desktop, from this point on.
   void StartWatching() {
@@ -38,55 +44,90 @@ class CommandsTest : public TasksTest {
   }
   int FindSince(const std::string& prefix) const { return log.Find(prefix, logBefore); }
 
-  int rebuilds = 0;
   int exits = 0;
-  TaskCommands commands{table, win, runtime,
-                        [this] {
-                          ++rebuilds;
-                          enumeration.FindAllApps();
-                        },
-                        [this] { ++exits; }};
+  TaskCommands commands{table, win, runtime, enumeration, [this] { ++exits; }};
   int32_t target = 0;
   int32_t other = 0;
   int callsBefore = 0;
   int logBefore = 0;
+  int snapshotsBefore = 0;
 };
 
-struct Command {
-  const char* name;
+const TaskCommand& Named(const char* menu) {
+  const TaskCommand* command = TaskCommands::Named(menu);
+  if (command == nullptr) throw std::logic_error(std::string("no command ") + menu);
+  return *command;
+}
+
+// Every way the user gives a task command: each entry of the table, and
+// the two gestures on the list, which are Restore Task.
+struct Gesture {
+  std::string name;
   std::function<void(TaskCommands&)> run;
+  const TaskCommand* command;
 };
 
-const Command kEveryCommand[] = {
-    {"Switch", [](TaskCommands& c) { c.mnuSwitch_Click(); }},
-    {"Restore", [](TaskCommands& c) { c.mnuRestore_Click(); }},
-    {"Minimize", [](TaskCommands& c) { c.mnuMinimize_Click(); }},
-    {"double click", [](TaskCommands& c) { c.lstApp_DblClick(); }},
-    {"Enter", [](TaskCommands& c) {
-       int key = 13;
-       c.lstApp_KeyPress(key);
-     }},
-    {"Terminate", [](TaskCommands& c) { c.mnuTerminate_Click(); }},
-    {"Idle", [](TaskCommands& c) { c.mnuIdle_Click(); }},
-    {"High", [](TaskCommands& c) { c.mnuHigh_Click(); }},
-    {"Realtime", [](TaskCommands& c) { c.mnuRealtime_Click(); }},
-    {"Normal", [](TaskCommands& c) { c.mnuNormal_Click(); }},
-};
+std::vector<Gesture> EveryGesture() {
+  std::vector<Gesture> out;
+  for (const TaskCommand& c : TaskCommands::All())
+    out.push_back({std::string(c.menu), [&c](TaskCommands& commands) { commands.Run(c); }, &c});
+  out.push_back({"double click", [](TaskCommands& c) { c.lstApp_DblClick(); }, &Named("mnuRestore")});
+  out.push_back({"Enter", [](TaskCommands& c) {
+                   int key = 13;
+                   c.lstApp_KeyPress(key);
+                 },
+                 &Named("mnuRestore")});
+  return out;
+}
 
-TEST_F(CommandsTest, WithNoRowSelectedEveryCommandBeepsOnceAndDoesNothingElse) {
+// The gestures that do what Switch to Task does, and those that act on the
+// task's window alone (no rebuild, nothing said).
+bool Switches(const Gesture& g) { return g.command->menu == "mnuSwitch" || g.command->menu == "mnuRestore"; }
+bool OnTheWindow(const Gesture& g) { return g.command->needsRow && !g.command->rebuilds; }
+
+TEST_F(CommandsTest, WithNoRowSelectedEveryCommandThatNeedsOneBeepsOnceAndDoesNothingElse) {
   ASSERT_EQ(table.SelectedRow(), -1);
-  for (const auto& command : kEveryCommand) {
-    SCOPED_TRACE(command.name);
+  int needRow = 0;
+  for (const Gesture& gesture : EveryGesture()) {
+    if (!gesture.command->needsRow) continue;
+    SCOPED_TRACE(gesture.name);
+    ++needRow;
     const int beeps = runtime.BeepCount();
     StartWatching();
-    command.run(commands);
+    gesture.run(commands);
     EXPECT_EQ(runtime.BeepCount(), beeps + 1);
     EXPECT_EQ(CallsSince(), std::vector<std::string>{});
     EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
-    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(Rebuilds(), 0);
   }
+  EXPECT_GE(needRow, 3);
 }
 
+// Each command rebuilds once after it when its table says so, and not at
+// all otherwise; one that needs no row runs without one, with no beep.
+TEST_F(CommandsTest, EachCommandRebuildsOnlyWhenItsTableEntrySaysSo) {
+  int rebuilding = 0, withoutRow = 0;
+  for (const Gesture& gesture : EveryGesture()) {
+    SCOPED_TRACE(gesture.name);
+    rebuilding += gesture.command->rebuilds ? 1 : 0;
+    for (bool selected : {true, false}) {
+      if (!selected && gesture.command->needsRow) continue;
+      withoutRow += selected ? 0 : 1;
+      enumeration.FindAllApps();
+      if (selected) Select(target);
+      const int before = win.SnapshotsTaken();
+      gesture.run(commands);  // Terminate is answered No, its box's default
+      EXPECT_EQ(win.SnapshotsTaken() - before, gesture.command->rebuilds ? 1 : 0);
+      EXPECT_EQ(runtime.BeepCount(), 0);
+    }
+  }
+  EXPECT_GT(rebuilding, 0);
+  EXPECT_GT(withoutRow, 0);
+  EXPECT_TRUE(win.Process(0x10).alive);
+}
+
+// Another program's window is asked, never waited on: posted restore and
+// raise, then the foreground handed over.
 TEST_F(CommandsTest, SwitchRestoresOnlyAMinimizedWindowAndAlwaysRaisesIt) {
   static const struct {
     const char* name;
@@ -103,31 +144,39 @@ TEST_F(CommandsTest, SwitchRestoresOnlyAMinimizedWindowAndAlwaysRaisesIt) {
     win.RaiseWindow(other);
     Select(target);
     StartWatching();
-    commands.mnuSwitch_Click();
-    std::vector<std::string> expected = {"GetWindowLongA", "SetWindowPos"};
-    if (c.restored) expected.insert(expected.begin() + 1, "ShowWindow");
+    commands.Run(Named("mnuSwitch"));
+    std::vector<std::string> expected = {"GetWindowLongA", "GetWindowThreadProcessId", "GetCurrentThreadId",
+                                         "SetWindowPos", "IsHungAppWindow", "SetForegroundWindow"};
+    if (c.restored) expected.insert(expected.begin() + 3, "ShowWindowAsync");
     EXPECT_EQ(CallsSince(), expected);
     if (c.restored) {
-      EXPECT_EQ(win.CallsTo("ShowWindow").back().args, (std::vector<int32_t>{target, 9}));
+      EXPECT_EQ(win.CallsTo("ShowWindowAsync").back().args, (std::vector<int32_t>{target, 9}));
     }
-    EXPECT_EQ(win.CallsTo("SetWindowPos").back().args, (std::vector<int32_t>{target, 0, 0, 0, 0, 0, 0x43}));
+    EXPECT_EQ(win.CallsTo("SetWindowPos").back().args, (std::vector<int32_t>{target, 0, 0, 0, 0, 0, 0x4043}));
     EXPECT_EQ(win.ZOrder().front(), target);
     EXPECT_EQ(win.Window(target).style & (kWsVisible | kWsMinimize), kWsVisible);
+    EXPECT_EQ(win.Foreground(), target);
   }
 }
 
 TEST_F(CommandsTest, RestoreDoubleClickAndEnterDoWhatSwitchDoes) {
-  for (const auto& command : {kEveryCommand[0], kEveryCommand[1], kEveryCommand[3], kEveryCommand[4]}) {
+  int switching = 0;
+  for (const Gesture& command : EveryGesture()) {
+    if (!Switches(command)) continue;
+    ++switching;
     SCOPED_TRACE(command.name);
     win.Window(target).style = kWsVisible | kWsMinimize;
     win.RaiseWindow(other);
     Select(target);
     StartWatching();
     command.run(commands);
-    EXPECT_EQ(CallsSince(), (std::vector<std::string>{"GetWindowLongA", "ShowWindow", "SetWindowPos"}));
+    EXPECT_EQ(CallsSince(), (std::vector<std::string>{"GetWindowLongA", "GetWindowThreadProcessId",
+                                                      "GetCurrentThreadId", "ShowWindowAsync", "SetWindowPos",
+                                                      "IsHungAppWindow", "SetForegroundWindow"}));
     EXPECT_EQ(win.ZOrder().front(), target);
     EXPECT_EQ(runtime.BeepCount(), 0);
   }
+  EXPECT_GE(switching, 4) << "Switch, Restore, double click, Enter";
 }
 
 TEST_F(CommandsTest, KeyPressPassesEveryKeyOnUnchanged) {
@@ -146,27 +195,117 @@ TEST_F(CommandsTest, MinimizeMinimizesAndLeavesAMinimizedWindowSo) {
   Select(target);
   for (int i = 0; i < 2; ++i) {
     StartWatching();
-    commands.mnuMinimize_Click();
-    EXPECT_EQ(CallsSince(), std::vector<std::string>{"CloseWindow"});
+    commands.Run(Named("mnuMinimize"));
+    EXPECT_EQ(CallsSince(),
+              (std::vector<std::string>{"GetWindowThreadProcessId", "GetCurrentThreadId", "ShowWindowAsync"}));
+    EXPECT_EQ(win.CallsTo("ShowWindowAsync").back().args, (std::vector<int32_t>{target, 6}));
     EXPECT_TRUE(win.Window(target).style & kWsMinimize);
     EXPECT_TRUE(win.WindowExists(target));
   }
 }
 
+// A program whose window thread reads no messages: each window command on
+// its row returns at once, asks for what it always asks, and that happens
+// when the program reads its messages again. Meanwhile Del + Yes ends it.
+TEST_F(CommandsTest, WindowCommandsNeverWaitOnAProgramThatDoesNotRespond) {
+  int cases = 0;
+  for (const Gesture& gesture : EveryGesture()) {
+    if (!OnTheWindow(gesture)) continue;
+    for (bool startMinimized : {false, true}) {
+      ++cases;
+      SCOPED_TRACE(gesture.name + (startMinimized ? ", minimized" : ""));
+      const bool minimizes = !Switches(gesture);
+      win.Window(target).style = kWsVisible | (startMinimized ? kWsMinimize : 0);
+      win.RaiseWindow(other);
+      win.Window(target).hung = true;
+      Select(target);
+      gesture.run(commands);
+      EXPECT_EQ(win.Waits(), std::vector<std::string>{});
+      EXPECT_EQ(win.ZOrder().front(), other) << "nothing happens while it does not respond";
+      EXPECT_EQ((win.Window(target).style & kWsMinimize) != 0, startMinimized);
+      win.Resume(target);
+      if (minimizes) {
+        EXPECT_TRUE(win.Window(target).style & kWsMinimize);
+      } else {
+        EXPECT_EQ(win.Window(target).style & (kWsVisible | kWsMinimize), kWsVisible);
+        EXPECT_EQ(win.ZOrder().front(), target);
+      }
+      EXPECT_EQ(table.SelectedRow(), RowOf(target));
+    }
+  }
+  EXPECT_GE(cases, 10) << "Switch, Minimize, Restore, double click, Enter; each on a window minimized or not";
+  win.Window(target).hung = true;
+  win.Window(target).reportedHung = true;
+  commands.Run(Named("mnuSwitch"));
+  runtime.QueueAnswer(kIdYes);
+  commands.Run(Named("mnuTerminate"));
+  EXPECT_EQ(runtime.MsgBoxTexts().back(), "Specified Process has been removed");
+  EXPECT_FALSE(win.Process(0x10).alive);
+  EXPECT_EQ(win.Waits(), std::vector<std::string>{});
+}
+
+// Handed the foreground, a program that the system already takes for one
+// that does not respond would get the keyboard and read none of it: Switch
+// to Task then leaves the keyboard with Vantorix, and still posts the
+// restore and the raise.
+TEST_F(CommandsTest, SwitchKeepsTheKeyboardFromAProgramReportedNotResponding) {
+  static const struct {
+    const char* name;
+    bool reported;
+    bool handedOver;
+  } cases[] = {{"responds", false, true}, {"not responding for 5 s", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win.Window(target).style = kWsVisible | kWsMinimize;
+    win.Window(target).hung = true;
+    win.Window(target).reportedHung = c.reported;
+    win.RaiseWindow(other);
+    Select(target);
+    const int before = win.CallCount("SetForegroundWindow");
+    commands.Run(Named("mnuSwitch"));
+    EXPECT_EQ(win.CallCount("SetForegroundWindow") - before, c.handedOver ? 1 : 0);
+    win.Resume(target);
+    EXPECT_EQ(win.Window(target).style & kWsMinimize, 0);
+    EXPECT_EQ(win.ZOrder().front(), target);
+    EXPECT_EQ(runtime.MsgBoxes().size(), 0u) << "nothing is said";
+  }
+}
+
+// Vantorix's own windows are this thread's: the direct calls, which take
+// effect before they return (a restore of the main window is also its
+// resize, which the tray relies on), and no hand-over of the foreground.
+TEST_F(CommandsTest, VantorixsOwnWindowKeepsTheDirectCalls) {
+  win.currentPid = kOwnPid;
+  win.Window(mainHwnd).style = kWsVisible | kWsMinimize;
+  win.RaiseWindow(other);
+  Select(mainHwnd);
+  StartWatching();
+  commands.Run(Named("mnuSwitch"));
+  EXPECT_EQ(CallsSince(), (std::vector<std::string>{"GetWindowLongA", "GetWindowThreadProcessId",
+                                                    "GetCurrentThreadId", "ShowWindow", "SetWindowPos"}));
+  EXPECT_EQ(win.CallsTo("SetWindowPos").back().args, (std::vector<int32_t>{mainHwnd, 0, 0, 0, 0, 0, 0x43}));
+  EXPECT_EQ(win.ZOrder().front(), mainHwnd);
+  StartWatching();
+  commands.Run(Named("mnuMinimize"));
+  EXPECT_EQ(CallsSince(),
+            (std::vector<std::string>{"GetWindowThreadProcessId", "GetCurrentThreadId", "CloseWindow"}));
+}
+
 TEST_F(CommandsTest, WindowCommandsRebuildNothingAndKeepTheSelection) {
   Select(target);
   const int row = table.SelectedRow();
-  for (const auto& command : {kEveryCommand[0], kEveryCommand[1], kEveryCommand[2], kEveryCommand[3], kEveryCommand[4]}) {
+  for (const Gesture& command : EveryGesture()) {
+    if (!OnTheWindow(command)) continue;
     SCOPED_TRACE(command.name);
     command.run(commands);
-    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(Rebuilds(), 0);
     EXPECT_EQ(table.SelectedRow(), row);
     EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
   }
   // On a window that has closed since the rebuild the calls just fail.
   win.DestroyWindow(target);
-  commands.mnuSwitch_Click();
-  commands.mnuMinimize_Click();
+  commands.Run(Named("mnuSwitch"));
+  commands.Run(Named("mnuMinimize"));
   EXPECT_EQ(runtime.BeepCount(), 0);
   EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
 }
@@ -175,7 +314,7 @@ TEST_F(CommandsTest, WindowCommandsRebuildNothingAndKeepTheSelection) {
 
 TEST_F(CommandsTest, TerminateAsksItsQuestionWithCarriageReturnsAndStyle276) {
   Select(target);
-  commands.mnuTerminate_Click();
+  commands.Run(Named("mnuTerminate"));
   ASSERT_GE(runtime.MsgBoxes().size(), 1u);
   EXPECT_EQ(runtime.MsgBoxes()[0].text,
             "Terminating a process in this manner\rMay cause windows to become unstable\r"
@@ -187,14 +326,14 @@ TEST_F(CommandsTest, TerminateAsksItsQuestionWithCarriageReturnsAndStyle276) {
 TEST_F(CommandsTest, TerminateAnsweredNoEndsNothingAndRebuilds) {
   Select(target);
   StartWatching();
-  commands.mnuTerminate_Click();  // the default answer of a Yes/No box is No
+  commands.Run(Named("mnuTerminate"));  // the default answer of a Yes/No box is No
   EXPECT_EQ(runtime.MsgBoxes().size(), 1u);
   // Nothing but the rebuild touched the desktop.
   ASSERT_FALSE(CallsSince().empty());
   EXPECT_EQ(CallsSince().front(), "CreateToolhelp32Snapshot");
   EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
   EXPECT_TRUE(win.Process(0x10).alive);
-  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(Rebuilds(), 1);
   EXPECT_EQ(table.SelectedRow(), -1);
   EXPECT_EQ(table.RowCount(), 3);
 }
@@ -203,7 +342,7 @@ TEST_F(CommandsTest, TerminateAnsweredYesEndsTheProcessThenReportsThenRebuilds) 
   Select(target);
   runtime.QueueAnswer(kIdYes);
   StartWatching();
-  commands.mnuTerminate_Click();
+  commands.Run(Named("mnuTerminate"));
 
   EXPECT_EQ(runtime.MsgBoxTexts().back(), "Specified Process has been removed");
   EXPECT_EQ(runtime.MsgBoxes().back().style, 0);
@@ -219,7 +358,7 @@ TEST_F(CommandsTest, TerminateAnsweredYesEndsTheProcessThenReportsThenRebuilds) 
   EXPECT_GE(closed, 0);
   EXPECT_LT(closed, reported);
   EXPECT_LT(reported, FindSince("CreateToolhelp32Snapshot"));
-  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(Rebuilds(), 1);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "Other"}));
   EXPECT_EQ(table.SelectedRow(), -1);
 }
@@ -231,7 +370,7 @@ TEST_F(CommandsTest, TerminateOnVantorixsOwnRowRunsTheExitSequence) {
   Select(mainHwnd);
   runtime.QueueAnswer(kIdYes);
   StartWatching();
-  commands.mnuTerminate_Click();
+  commands.Run(Named("mnuTerminate"));
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
   EXPECT_TRUE(win.Process(kOwnPid).alive);
@@ -239,7 +378,7 @@ TEST_F(CommandsTest, TerminateOnVantorixsOwnRowRunsTheExitSequence) {
   // Answered No, the own row is left alone like any other.
   exits = 0;
   Select(mainHwnd);
-  commands.mnuTerminate_Click();
+  commands.Run(Named("mnuTerminate"));
   EXPECT_EQ(exits, 0);
 }
 
@@ -263,26 +402,13 @@ TEST_F(CommandsTest, TerminateThatCannotOpenOrEndTheProcessSaysSo) {
     Select(target);
     c.arrange(win);
     runtime.QueueAnswer(kIdYes);
-    const int before = rebuilds;
-    commands.mnuTerminate_Click();
+    const int before = Rebuilds();
+    commands.Run(Named("mnuTerminate"));
     EXPECT_EQ(runtime.MsgBoxTexts().back(), "Vantorix Can't Close this App");
-    EXPECT_EQ(rebuilds, before + 1);
+    EXPECT_EQ(Rebuilds(), before + 1);
     EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
   }
   EXPECT_EQ(RowOf(target), -1);
-}
-
-TEST_F(CommandsTest, TerminateAfterARebuildDuringTheQuestionEndsNothing) {
-  Select(target);
-  // A paint while the question is open rebuilds the table: no row is selected.
-  runtime.QueueAnswer(kIdYes, [this] { enumeration.FindAllApps(); });
-  StartWatching();
-  commands.mnuTerminate_Click();
-  EXPECT_EQ(runtime.MsgBoxes().size(), 1u);
-  EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
-  EXPECT_EQ(win.CallsTo("OpenProcess").size(), 9u);  // three rebuilds of three rows
-  EXPECT_TRUE(win.Process(0x10).alive);
-  EXPECT_EQ(rebuilds, 1);
 }
 
 TEST_F(CommandsTest, TerminateLeavesAProcessThatNowHasTheRowsPidAlone) {
@@ -302,7 +428,7 @@ TEST_F(CommandsTest, TerminateLeavesAProcessThatNowHasTheRowsPidAlone) {
     win.ReusePid(pid, "C:\\innocent.exe");
     if (c.windowHandleReused) win.AddWindow("Innocent", 0x20, kWsVisible, hwnd);
     runtime.QueueAnswer(kIdYes);
-    commands.mnuTerminate_Click();
+    commands.Run(Named("mnuTerminate"));
     EXPECT_TRUE(win.Process(pid).alive);
     EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
     EXPECT_EQ(runtime.MsgBoxTexts().back(), "Vantorix Can't Close this App");
@@ -311,36 +437,141 @@ TEST_F(CommandsTest, TerminateLeavesAProcessThatNowHasTheRowsPidAlone) {
   }
 }
 
+// ---------------------------------------------------------------- terminate: the task asked about
+
+// A paint while the question is open rebuilds the table: no row is selected
+// when the answer comes, and another task may stand at the row that was
+// selected. Yes still ends the task that was selected when the question
+// showed, and only that one.
+TEST_F(CommandsTest, TerminateYesEndsTheTaskAskedAboutWhateverTheRebuildsDid) {
+  static const struct {
+    const char* name;
+    bool reordered;
+  } cases[] = {{"rebuilt", false}, {"rebuilt twice, another task now at its row", true}};
+  int32_t pid = 0x30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid += 0x10;
+    target = AddTask(pid, "Target");
+    enumeration.FindAllApps();
+    Select(target);
+    const int asked = table.SelectedRow();
+    runtime.QueueAnswer(kIdYes, [&] {
+      enumeration.FindAllApps();
+      if (c.reordered) {
+        win.RaiseWindow(target);
+        enumeration.FindAllApps();
+        ASSERT_NE(table.lstApp.ItemData(asked), target);
+        ASSERT_NE(table.Row(asked).pid, pid);
+      }
+      ASSERT_EQ(table.SelectedRow(), -1);
+    });
+    const size_t boxes = runtime.MsgBoxes().size();
+    const size_t ends = win.CallsTo("TerminateProcess").size();
+    commands.Run(Named("mnuTerminate"));
+    EXPECT_FALSE(win.Process(pid).alive);
+    EXPECT_TRUE(win.Process(0x10).alive);
+    EXPECT_TRUE(win.Process(0x20).alive);
+    EXPECT_EQ(win.CallsTo("TerminateProcess").size(), ends + 1);
+    EXPECT_EQ(runtime.MsgBoxes().size(), boxes + 2);
+    EXPECT_EQ(runtime.MsgBoxTexts().back(), "Specified Process has been removed");
+    EXPECT_EQ(RowOf(target), -1);
+  }
+  EXPECT_EQ(exits, 0);
+}
+
+// The task asked about went away while the question was open: its
+// identifier is left alone, whoever holds it now, and the user is told.
+TEST_F(CommandsTest, TerminateOnATaskGoneDuringTheQuestionEndsNothingAndSaysSo) {
+  static const struct {
+    const char* name;
+    bool pidReused;
+    bool windowHandleReused;  // the handle names another process's window
+  } cases[] = {
+      {"ended", false, false},
+      {"ended, its pid given to another program", true, false},
+      {"ended, its window handle given to another process's window", true, true},
+  };
+  int32_t pid = 0x30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid += 0x10;
+    const int32_t hwnd = AddTask(pid, "Victim");
+    enumeration.FindAllApps();
+    Select(hwnd);
+    runtime.QueueAnswer(kIdYes, [&] {
+      win.EndProcess(pid);
+      if (c.pidReused) win.AddProcess(pid, "C:\\innocent.exe");
+      if (c.windowHandleReused) win.AddWindow("Innocent", 0x20, platform::kWsVisible, hwnd);
+      enumeration.FindAllApps();
+    });
+    const int before = Rebuilds();
+    commands.Run(Named("mnuTerminate"));
+    EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+    if (c.pidReused) {
+      EXPECT_TRUE(win.Process(pid).alive);
+    }
+    EXPECT_TRUE(win.Process(0x20).alive);
+    EXPECT_EQ(runtime.MsgBoxTexts().back(), "Vantorix Can't Close this App");
+    EXPECT_EQ(Rebuilds(), before + 2) << "the paint's while the question was open, then the command's";
+    if (c.windowHandleReused) win.DestroyWindow(hwnd);
+  }
+  EXPECT_EQ(exits, 0);
+}
+
+TEST_F(CommandsTest, TerminateOnVantorixsOwnRowRebuiltDuringTheQuestionRunsTheExitSequence) {
+  win.currentPid = kOwnPid;
+  Select(mainHwnd);
+  runtime.QueueAnswer(kIdYes, [this] { enumeration.FindAllApps(); });
+  commands.Run(Named("mnuTerminate"));
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(win.CallCount("TerminateProcess"), 0);
+  EXPECT_EQ(runtime.MsgBoxTexts(), std::vector<std::string>{kTerminateQuestion});
+}
+
 // ---------------------------------------------------------------- priority
 
-struct PriorityCommand {
-  const char* name;
-  std::function<void(TaskCommands&)> run;
+// The priority commands and the class each sets; a priority command of the
+// table that is missing here fails the test below.
+const struct {
+  const char* menu;
   int32_t priorityClass;
-};
+} kPriorityClasses[] = {{"mnuIdle", 64}, {"mnuHigh", 128}, {"mnuRealtime", 256}, {"mnuNormal", 32}};
 
-const PriorityCommand kPriorityCommands[] = {
-    {"Idle", [](TaskCommands& c) { c.mnuIdle_Click(); }, 64},
-    {"High", [](TaskCommands& c) { c.mnuHigh_Click(); }, 128},
-    {"Realtime", [](TaskCommands& c) { c.mnuRealtime_Click(); }, 256},
-    {"Normal", [](TaskCommands& c) { c.mnuNormal_Click(); }, 32},
-};
+std::vector<const TaskCommand*> PriorityCommands() {
+  std::vector<const TaskCommand*> out;
+  for (const TaskCommand& c : TaskCommands::All())
+    if (c.priorityClass != 0) out.push_back(&c);
+  return out;
+}
+
+const TaskCommand& SettingClass(int32_t priorityClass) {
+  for (const TaskCommand* c : PriorityCommands())
+    if (c->priorityClass == priorityClass) return *c;
+  throw std::logic_error("no command sets class " + std::to_string(priorityClass));
+}
 
 TEST_F(CommandsTest, EachPriorityCommandSetsItsClassQuietlyAndRebuilds) {
   win.Process(0x10).priorityClass = 0x4000;
-  for (const auto& command : kPriorityCommands) {
-    SCOPED_TRACE(command.name);
+  EXPECT_EQ(PriorityCommands().size(), std::size(kPriorityClasses));
+  for (const TaskCommand* command : PriorityCommands()) {
+    SCOPED_TRACE(command->menu);
+    int32_t expected = 0;
+    for (const auto& c : kPriorityClasses)
+      if (command->menu == c.menu) expected = c.priorityClass;
+    EXPECT_EQ(command->priorityClass, expected);
+    EXPECT_TRUE(command->needsRow && command->rebuilds);
     Select(target);
     StartWatching();
-    const int before = rebuilds;
-    command.run(commands);
-    EXPECT_EQ(win.Process(0x10).priorityClass, command.priorityClass);
+    const int before = Rebuilds();
+    commands.Run(*command);
+    EXPECT_EQ(win.Process(0x10).priorityClass, expected);
     EXPECT_EQ(runtime.MsgBoxes().size(), 0u);
-    EXPECT_EQ(rebuilds, before + 1);
+    EXPECT_EQ(Rebuilds(), before + 1);
     const auto open = win.CallsTo("OpenProcess")[win.CallsTo("OpenProcess").size() - 4];
     EXPECT_EQ(open.args, (std::vector<int32_t>{0x1200, 1, 0x10}));
-    EXPECT_EQ(win.CallsTo("SetPriorityClass").back().args, (std::vector<int32_t>{open.result, command.priorityClass}));
-    EXPECT_EQ(table.Row(RowOf(target)).priorityClass, command.priorityClass);
+    EXPECT_EQ(win.CallsTo("SetPriorityClass").back().args, (std::vector<int32_t>{open.result, expected}));
+    EXPECT_EQ(table.Row(RowOf(target)).priorityClass, expected);
     EXPECT_EQ(table.SelectedRow(), -1);
   }
 }
@@ -349,16 +580,16 @@ TEST_F(CommandsTest, PriorityFailuresAreReportedAfterTheHandleIsClosed) {
   static const struct {
     const char* name;
     std::function<void(fakes::FakeProcess&)> arrange;
-    int32_t command;  // index into kPriorityCommands
+    int32_t asked;  // the class of the command given
     bool reported;
     int32_t classAfter;
   } cases[] = {
-      {"cannot open", [](fakes::FakeProcess& p) { p.refusedAccess = platform::kProcessSetInformation; }, 1, true, 32},
-      {"refused", [](fakes::FakeProcess& p) { p.setPriorityFails = true; }, 0, true, 32},
-      {"silently downgraded", [](fakes::FakeProcess& p) { p.appliedInstead[256] = 128; }, 2, true, 128},
-      {"read-back refused", [](fakes::FakeProcess& p) { p.getPriorityRefused = true; }, 1, false, 128},
-      {"already set", [](fakes::FakeProcess& p) { p.priorityClass = 32; }, 3, false, 32},
-      {"ended since the rebuild", [](fakes::FakeProcess& p) { p.alive = false; }, 0, true, 32},
+      {"cannot open", [](fakes::FakeProcess& p) { p.refusedAccess = platform::kProcessSetInformation; }, 128, true, 32},
+      {"refused", [](fakes::FakeProcess& p) { p.setPriorityFails = true; }, 64, true, 32},
+      {"silently downgraded", [](fakes::FakeProcess& p) { p.appliedInstead[256] = 128; }, 256, true, 128},
+      {"read-back refused", [](fakes::FakeProcess& p) { p.getPriorityRefused = true; }, 128, false, 128},
+      {"already set", [](fakes::FakeProcess& p) { p.priorityClass = 32; }, 32, false, 32},
+      {"ended since the rebuild", [](fakes::FakeProcess& p) { p.alive = false; }, 64, true, 32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,7 +604,7 @@ TEST_F(CommandsTest, PriorityFailuresAreReportedAfterTheHandleIsClosed) {
       EXPECT_EQ(win.OpenHandles(), std::vector<std::string>{});
     };
     StartWatching();
-    kPriorityCommands[c.command].run(commands);
+    commands.Run(SettingClass(c.asked));
     EXPECT_EQ(runtime.MsgBoxes().size(), boxes + (c.reported ? 1 : 0));
     if (c.reported) {
       EXPECT_EQ(runtime.MsgBoxTexts().back(), "Error setting priority");
@@ -422,7 +653,7 @@ TEST_F(CommandsTest, PriorityIsSetAndReadBackWithTheLeastRightTheSystemHas) {
     p.refusedAccess = c.refused;
     const size_t boxes = runtime.MsgBoxes().size();
     StartWatching();
-    commands.mnuRealtime_Click();
+    commands.Run(Named("mnuRealtime"));
     std::vector<int32_t> opens;
     for (size_t i = static_cast<size_t>(callsBefore); i < win.Calls().size(); ++i) {
       const fakes::ApiCall& call = win.Calls()[i];
@@ -443,11 +674,11 @@ TEST_F(CommandsTest, PriorityLeavesAProcessThatNowHasTheRowsPidAlone) {
   Select(target);
   fakes::FakeProcess& newcomer = win.ReusePid(0x10, "C:\\innocent.exe");
   newcomer.priorityClass = 32;
-  commands.mnuRealtime_Click();
+  commands.Run(Named("mnuRealtime"));
   EXPECT_EQ(newcomer.priorityClass, 32);
   EXPECT_EQ(win.CallCount("SetPriorityClass"), 0);
   EXPECT_EQ(runtime.MsgBoxTexts(), std::vector<std::string>{"Error setting priority"});
-  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(Rebuilds(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/busy_pointer.h"
 #include "platform/text_forms.h"
 #include "tests/fakes/fault_plan.h"
 #include "tests/fakes/faulty_windows.h"
@@ -107,6 +108,12 @@ TEST_F(TasksTest, WaitCursorOnlyForARebuildThatTakesTime) {
       EXPECT_TRUE(calls.front());
       EXPECT_EQ(std::count(calls.begin(), calls.end(), false), 1) << "put back once, at the end";
       EXPECT_FALSE(calls.back());
+      // Asked again now and then, not at every row: each ask costs several
+      // calls to the window system.
+      const auto asks = std::count(calls.begin(), calls.end(), true);
+      const uint32_t lasted = clocked.clockMs;
+      EXPECT_GE(asks, 2) << "asked again while the rebuild goes on";
+      EXPECT_LE(asks, 1 + lasted / platform::BusyPointer::kAskAgainMs) << "over " << lasted << " ms";
     }
     EXPECT_FALSE(clocked.WaitCursorShown());
     EXPECT_FALSE(shownDuringMessage) << "the message about the snapshot comes after the wait";
@@ -230,6 +237,12 @@ TEST_F(TasksTest, AFailingCloakQueryLeavesItsWindowListed) {
   EXPECT_EQ(query, 3);
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
   static const struct {
     const char* name;
@@ -247,6 +260,15 @@ TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
       // A window may report anything: the read stops at the longest title kept.
       {"length says 2 GB", "Big", 0x7FFFFFF0, {"Big"}},
       {"70000 characters", std::string(70000, 'L'), -1, {std::string(kMaxTitleLength, 'L')}},
+      // In UTF-8 the longest title kept may end inside a character: the cut
+      // falls before it (65535 = 1 + 3 x 21844 + 2
+      // = 4 x 16383 + 3 = 2 x 32767 + 1).
+      {"3-byte characters across the cut", "a" + Repeat("\xE4\xB8\xAD", 30000), -1,
+       {"a" + Repeat("\xE4\xB8\xAD", 21844)}},
+      {"4-byte characters across the cut", Repeat("\xF0\x9F\x98\x80", 20000), -1,
+       {Repeat("\xF0\x9F\x98\x80", 16383)}},
+      {"2-byte characters across the cut", Repeat("\xC3\xA9", 40000), -1,
+       {Repeat("\xC3\xA9", 32767)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,7 +283,7 @@ TEST_F(TasksTest, TitlesAreTakenExactlyAsCopied) {
     e.FindAllApps();
     EXPECT_EQ(list.Texts(), c.rows);
     const int32_t n = desk.CallsTo("GetWindowTextLengthA").back().result;
-    EXPECT_EQ(desk.CallsTo("GetWindowTextA").back().args[1], std::min(n, kMaxTitleLength) + 1);
+    EXPECT_EQ(desk.CallsTo("GetWindowTextA").back().args[1], std::min(n, kCutTitleRead) + 1);
     EXPECT_EQ(desk.OpenHandles(), std::vector<std::string>{});
     EXPECT_TRUE(t.IsAligned());
   }
@@ -275,16 +297,19 @@ TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
   p.parentPid = 0x4C;
   p.basePriority = 8;
   fakes::FakeProcess& q = win.AddProcess(0x30, std::string(300, 'p'), 0x8000);
+  // 259 bytes fill the field: "C:\\" and 85 characters of 3 bytes, then
+  // one byte of the 86th, which goes.
+  win.AddProcess(0x40, "C:\\" + Repeat("\xE4\xB8\xAD", 100));
   q.threads = 12;
   q.basePriority = -2;
   win.AddWindow("Calculator", 0x1A2B);
   win.AddWindow("Long path", 0x30);
+  win.AddWindow("Long path in another script", 0x40);
 
   enumeration.FindAllApps();
 
-  ASSERT_EQ(table.RowCount(), 3);
+  ASSERT_EQ(table.RowCount(), 4);
   EXPECT_EQ(Text("lstPid", 1), "1A2B");
-  EXPECT_EQ(Text("lstPriority", 1), "128");
   EXPECT_EQ(table.Row(1).priorityClass, 128);
   EXPECT_EQ(Text("lstPath", 1), "C:\\Tools\\calc.exe");
   EXPECT_EQ(Text("lstHeapID", 1), "FFFFFFFF");
@@ -292,10 +317,11 @@ TEST_F(TasksTest, RowsCarryThePriorityClassAndTheSnapshotDetails) {
   EXPECT_EQ(Text("lstNumThreads", 1), "10");
   EXPECT_EQ(Text("lstParentPid", 1), "4C");
   EXPECT_EQ(Text("lstBasePriority", 1), " 8");
-  EXPECT_EQ(Text("lstPriority", 2), "32768");
+  EXPECT_EQ(table.Row(2).priorityClass, 32768);
   EXPECT_EQ(Text("lstPath", 2), std::string(259, 'p'));
   EXPECT_EQ(Text("lstNumThreads", 2), "C");
   EXPECT_EQ(Text("lstBasePriority", 2), "-2");
+  EXPECT_EQ(Text("lstPath", 3), "C:\\" + Repeat("\xE4\xB8\xAD", 85));
 }
 
 TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {
@@ -303,7 +329,6 @@ TEST_F(TasksTest, ProcessThatRefusesToOpenGivesPriorityZeroAndKeepsItsDetails) {
   win.Process(0x10).refusedAccess = -1;
   win.Process(0x10).threads = 5;
   enumeration.FindAllApps();
-  EXPECT_EQ(Text("lstPriority", 1), "0");
   EXPECT_EQ(table.Row(1).priorityClass, 0);
   EXPECT_EQ(Text("lstNumThreads", 1), "5");
   EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
@@ -321,14 +346,14 @@ TEST_F(TasksTest, PriorityIsReadWithTheLeastRightTheSystemHas) {
     const char* name;
     bool xp;                 // the system knows no limited query right
     int32_t refused;         // rights the process refuses
-    std::string priority;    // the row's priority text
+    int32_t priorityClass;   // what the row holds
     std::vector<int32_t> opens;  // access of each OpenProcess for the row
   } cases[] = {
-      {"Windows Vista and later", false, 0, "128", {0x1000}},
-      {"Windows XP", true, 0, "128", {0x1000, 0x400}},
-      {"an elevated process, to a standard user", false, kStandardUserToElevated, "128", {0x1000}},
-      {"a process that refuses every right", false, -1, "0", {0x1000, 0x400}},
-      {"a process that refuses every right, on Windows XP", true, -1, "0", {0x1000, 0x400}},
+      {"Windows Vista and later", false, 0, 128, {0x1000}},
+      {"Windows XP", true, 0, 128, {0x1000, 0x400}},
+      {"an elevated process, to a standard user", false, kStandardUserToElevated, 128, {0x1000}},
+      {"a process that refuses every right", false, -1, 0, {0x1000, 0x400}},
+      {"a process that refuses every right, on Windows XP", true, -1, 0, {0x1000, 0x400}},
   };
   AddTask(0x10, "Task");
   win.Process(0x10).priorityClass = platform::kHighPriorityClass;
@@ -339,7 +364,7 @@ TEST_F(TasksTest, PriorityIsReadWithTheLeastRightTheSystemHas) {
     const size_t callsBefore = win.Calls().size();
     enumeration.FindAllApps();
     ASSERT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(Text("lstPriority", 1), c.priority);
+    EXPECT_EQ(table.Row(1).priorityClass, c.priorityClass);
     EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe") << "the details come from the snapshot";
     std::vector<int32_t> opens;
     for (size_t i = callsBefore; i < win.Calls().size(); ++i) {
@@ -354,7 +379,7 @@ TEST_F(TasksTest, ProcessWhoseClassCannotBeReadGivesPriorityZero) {
   AddTask(0x10, "Quiet");
   win.Process(0x10).getPriorityRefused = true;
   enumeration.FindAllApps();
-  EXPECT_EQ(Text("lstPriority", 1), "0");
+  EXPECT_EQ(table.Row(1).priorityClass, 0);
 }
 
 TEST_F(TasksTest, ProcessMissingFromTheSnapshotGetsEmptyDetailsAndLaterRowsKeepTheirOwn) {
@@ -366,7 +391,7 @@ TEST_F(TasksTest, ProcessMissingFromTheSnapshotGetsEmptyDetailsAndLaterRowsKeepT
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 4);
   EXPECT_EQ(Text("lstPid", 2), "20");
-  EXPECT_EQ(Text("lstPriority", 2), "32");
+  EXPECT_EQ(table.Row(2).priorityClass, 32);
   for (const char* column : kDetailColumns) EXPECT_EQ(Text(column, 2), "") << column;
   EXPECT_EQ(Text("lstPath", 3), "C:\\app48.exe");
   EXPECT_EQ(Text("lstNumThreads", 3), "7");
@@ -380,7 +405,7 @@ TEST_F(TasksTest, ProcessEndingBetweenSnapshotAndOpenKeepsItsSnapshotDetails) {
   enumeration.FindAllApps();
   ASSERT_EQ(table.RowCount(), 2);
   EXPECT_EQ(Text("lstPid", 1), "10");
-  EXPECT_EQ(Text("lstPriority", 1), "0");
+  EXPECT_EQ(table.Row(1).priorityClass, 0);
   EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 
@@ -442,7 +467,7 @@ TEST_F(TasksTest, PidReusedMidWalkIsReadAsTheNewProcess) {
   win.Before("OpenProcess", 2, [this] { win.ReusePid(0x10, "C:\\new.exe").priorityClass = 64; });
   enumeration.FindAllApps();
   // The window went with its process; the row was read as Windows answered.
-  EXPECT_EQ(Text("lstPriority", 1), "64");
+  EXPECT_EQ(table.Row(1).priorityClass, 64);
   EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 

@@ -16,7 +16,7 @@
 namespace tasks {
 
 inline constexpr int32_t kOwnPid = 0x100;
-// The six columns made from the row's snapshot entry.
+// The columns made from the row's snapshot entry.
 inline constexpr const char* kDetailColumns[] = {"lstPath",       "lstHeapID",    "lstModID",
                                                  "lstNumThreads", "lstParentPid", "lstBasePriority"};
 

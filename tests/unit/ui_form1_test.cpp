@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "tests/fakes/fake_forms.h"
 #include "tests/fakes/fake_windows.h"
 #include "ui/form1.h"
+#include "tasks/task_commands.h"
+#include "tasks/task_table.h"
 #include "ui/form1_layout.h"
 
 namespace {
@@ -52,7 +55,7 @@ class Form1Test : public ::testing::Test {
     notepadHwnd = windows.AddWindow("Untitled - Notepad", notepadPid);
     auto& calc = windows.AddProcess(0x20, "calc.exe", 128);
     calc.threads = 16;
-    calc.parentPid = 0x10;
+    calc.parentPid = 0x1C;
     calcHwnd = windows.AddWindow("Calculator", 0x20);
     auto& fresh = windows.AddProcess(0x30, "fresh.exe", 7);  // no name for class 7
     fresh.inSnapshot = false;
@@ -185,7 +188,22 @@ TEST_F(Form1Test, PanelShowsTheSelectedRowAsTheTableHoldsIt) {
   EXPECT_EQ(Box(Form1Control::TxtPriority), "High");
   EXPECT_EQ(Box(Form1Control::TxtNumThreads), "10");
   EXPECT_EQ(Box(Form1Control::TxtFullPath), "calc.exe");
-  EXPECT_EQ(Box(Form1Control::TxtPPid), "10");
+  EXPECT_EQ(Box(Form1Control::TxtPPid), "1C");
+  // The fake gives every field of the snapshot a value of its own: each
+  // box shows its field and no other box's.
+  const fakes::FakeProcess& calc = windows.Process(0x20);
+  EXPECT_EQ(Box(Form1Control::TxtHeapID), platform::Hex(calc.defaultHeapId));
+  EXPECT_EQ(Box(Form1Control::TxtModID), platform::Hex(calc.moduleId));
+  EXPECT_EQ(Box(Form1Control::TxtBasePriority), platform::DecBlank(calc.basePriority));
+  std::set<std::string> texts;
+  size_t boxes = 0;
+  for (const tasks::TaskColumn& column : tasks::TaskColumns()) {
+    if (column.box == nullptr) continue;
+    ++boxes;
+    texts.insert(main().Text(ui::Form1ControlNamed(column.box)));
+  }
+  EXPECT_GE(boxes, 9u);
+  EXPECT_EQ(texts.size(), boxes) << "two boxes show the same text";
 
   // A process missing from the snapshot with a class that has no name.
   lstApp().SetListIndex(2);
@@ -350,6 +368,24 @@ TEST_F(Form1Test, TrayRestoreWhoseRaiseFailsStillShowsTheWindow) {
   EXPECT_TRUE(main().IsVisible());
 }
 
+// The raise fails and the run time cannot show the window either: the
+// restore gives up quietly (the icon stays for another try) and leaves a
+// note saying why the window did not come back.
+TEST_F(Form1Test, TrayRestoreThatCannotShowTheWindowLeavesATrace) {
+  MakeAndShow();
+  main().Hide();  // in the tray
+  windows.setWindowPosFails = true;
+  runtime.onVisibilityChanged = [](FakeForm& form, bool visible) {
+    if (visible && form.Name() == "Form1") throw platform::RuntimeError("the window cannot be shown");
+  };
+  EXPECT_NO_THROW(main().TrayNotify(1, 515));
+  runtime.onVisibilityChanged = nullptr;
+  ASSERT_EQ(runtime.Traces().size(), 1u);
+  EXPECT_NE(runtime.Traces()[0].find("the window cannot be shown"), std::string::npos)
+      << runtime.Traces()[0];
+  EXPECT_TRUE(windows.TrayHasIcon(mainHwnd(), 1));
+}
+
 // A re-created taskbar has lost the icon: the main window adds it again.
 TEST_F(Form1Test, TaskbarCreatedAddsTheIconAgain) {
   MakeAndShow();
@@ -432,43 +468,66 @@ TEST_F(Form1Test, PopupEntryRunsTheSameHandler) {
 
 // ---------------------------------------------------------------- command wiring
 
+// Each task command's entry, and the two gestures on the list: with no
+// row selected, each that needs one beeps once, and nothing is said.
 TEST_F(Form1Test, CommandsWithNoRowSelectedBeepOnce) {
   MakeAndShow();
   main().Paint();  // leaves no row selected
-  const std::function<void()> gestures[] = {
-      [&] { main().ClickMenu(Form1Menu::MnuSwitch); },
-      [&] { main().ClickMenu(Form1Menu::MnuRestore); },
-      [&] { main().ClickMenu(Form1Menu::MnuMinimize); },
-      [&] { main().ClickMenu(Form1Menu::MnuTerminate); },
-      [&] { main().ClickMenu(Form1Menu::MnuIdle); },
-      [&] { main().ClickMenu(Form1Menu::MnuHigh); },
-      [&] { main().ClickMenu(Form1Menu::MnuRealtime); },
-      [&] { main().ClickMenu(Form1Menu::MnuNormal); },
-      [&] { main().DblClickControl(Form1Control::LstApp); },
-      [&] { main().ControlKeyPress(Form1Control::LstApp, 13); },
-  };
+  std::vector<std::pair<std::string, std::function<void()>>> gestures;
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    if (!command.needsRow) continue;
+    const int menu = ui::Form1MenuNamed(command.menu);
+    gestures.emplace_back(command.menu, [this, menu] { main().ClickMenu(menu); });
+  }
+  gestures.emplace_back("double click", [&] { main().DblClickControl(Form1Control::LstApp); });
+  gestures.emplace_back("Enter", [&] { main().ControlKeyPress(Form1Control::LstApp, 13); });
+  ASSERT_GE(gestures.size(), 5u);
   int expected = 0;
-  for (const auto& gesture : gestures) {
+  for (const auto& [name, gesture] : gestures) {
+    SCOPED_TRACE(name);
+    const size_t calls = windows.Calls().size();
     gesture();
     EXPECT_EQ(runtime.BeepCount(), ++expected);
+    EXPECT_EQ(windows.Calls().size(), calls);
   }
   EXPECT_TRUE(runtime.MsgBoxes().empty());
 }
 
+// Every entry of the menus that gives a command is wired: a task command
+// names an entry of the Tasks menu, and an entry that is neither a task
+// command nor the window's own (Exit, About) does nothing.
+TEST_F(Form1Test, EveryMenuCommandIsWired) {
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    SCOPED_TRACE(command.menu);
+    const int menu = ui::Form1MenuNamed(command.menu);
+    ASSERT_NE(menu, -1) << "no menu entry of that name";
+    EXPECT_GT(menu, Form1Menu::MnuTasks);
+    EXPECT_LT(menu, Form1Menu::MnuHelp);
+  }
+  const auto& menus = ui::Form1Decl().menus;
+  for (size_t i = 0; i < menus.size(); ++i) {
+    const platform::MenuDecl& m = menus[i];
+    const bool opensMenu = i + 1 < menus.size() && menus[i + 1].level > m.level;
+    if (opensMenu || std::string(m.caption) == "-") continue;
+    SCOPED_TRACE(m.name);
+    const bool own = m.id == Form1Menu::MnuExit || m.id == Form1Menu::MnuAbout;
+    EXPECT_NE(own, tasks::TaskCommands::Named(m.name) != nullptr) << "a command entry runs exactly one handler";
+  }
+}
+
 TEST_F(Form1Test, PriorityEntriesSetTheirClassOnTheSelectedProcess) {
   MakeAndShow();
-  const struct {
-    Form1Menu menu;
-    int32_t priorityClass;
-  } cases[] = {{Form1Menu::MnuIdle, 64}, {Form1Menu::MnuHigh, 128},
-               {Form1Menu::MnuRealtime, 256}, {Form1Menu::MnuNormal, 32}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.priorityClass);
+  int entries = 0;
+  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
+    if (command.priorityClass == 0) continue;
+    ++entries;
+    SCOPED_TRACE(command.menu);
     lstApp().SetListIndex(0);
-    main().ClickMenu(c.menu);
-    EXPECT_EQ(windows.Process(notepadPid).priorityClass, c.priorityClass);
+    main().ClickMenu(ui::Form1MenuNamed(command.menu));
+    EXPECT_EQ(windows.Process(notepadPid).priorityClass, command.priorityClass);
     EXPECT_EQ(lstApp().ListIndex(), -1) << "rebuilt";
   }
+  EXPECT_GE(entries, 4);
   EXPECT_EQ(windows.OpenHandles(), std::vector<std::string>{});
 }
 
@@ -476,8 +535,8 @@ TEST_F(Form1Test, WindowEntriesActOnTheSelectedWindow) {
   MakeAndShow();
   lstApp().SetListIndex(1);
   main().ClickMenu(Form1Menu::MnuMinimize);
-  ASSERT_EQ(windows.CallCount("CloseWindow"), 1);
-  EXPECT_EQ(windows.CallsTo("CloseWindow")[0].args[0], calcHwnd);
+  ASSERT_EQ(windows.CallCount("ShowWindowAsync"), 1);
+  EXPECT_EQ(windows.CallsTo("ShowWindowAsync")[0].args[0], calcHwnd);
   main().ClickMenu(Form1Menu::MnuSwitch);
   main().ClickMenu(Form1Menu::MnuRestore);
   main().DblClickControl(Form1Control::LstApp);

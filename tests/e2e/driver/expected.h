@@ -21,8 +21,11 @@ struct FontFace {
   const char* face;
   double points;
   bool bold;
+  const char* fallback = nullptr;  // the face drawn where the system has no `face`
 };
-inline constexpr FontFace kFormFont = {"MS Sans Serif", 8.0, false};  // every form's default
+// Every form's default: Microsoft Sans Serif, or MS Sans Serif where the
+// system has no Microsoft Sans Serif (Windows 95, 98, NT 4, Wine).
+inline constexpr FontFace kFormFont = {"Microsoft Sans Serif", 8.0, false, "MS Sans Serif"};
 inline constexpr FontFace kSplashVersionFont = {"Arial", 12.0, true};
 inline constexpr FontFace kSplashLineFont = {"Arial", 8.25, false};
 
@@ -48,7 +51,7 @@ struct NamedControl {
   const char* windowClass;
   Place place;
 };
-// lstApp and the nine text boxes, in Tab order.
+// lstApp and the text boxes, in Tab order.
 inline constexpr NamedControl kMainControls[] = {
     {"lstApp", "ListBox", {120, 360, 2535, 3960}},
     {"txtPid", "Edit", {4080, 960, 975, 285}},
@@ -168,5 +171,23 @@ inline constexpr char kMsinfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"
 inline constexpr char kMsinfoValue[] = "PATH";
 inline constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
 inline constexpr char kLocationValue[] = "MSINFO";
+
+// ---------------------------------------------------------------- titles in other scripts
+
+// Window titles that no single-byte code page holds together, in UTF-8, and
+// one that every code page holds; each must be listed exactly as it reads.
+inline constexpr const char* kScriptTitles[] = {
+    "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9 "
+    "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82",                          // Русский текст
+    "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",  // Ελληνικά
+    "\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87\xE9\xA2\x98",                  // 中文标题
+    "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9",          // العربية
+    "Emoji \xF0\x9F\x98\x80 smile",                                        // Emoji 😀 smile
+    "Plain ASCII title",
+};
+// The one of them whose row is selected and whose handle must show.
+inline constexpr const char* kChineseTitle = kScriptTitles[2];
+// A copy of the target helper under a name in another script.
+inline constexpr char kScriptFileName[] = "\xD1\x86\xD0\xB5\xD0\xBB\xD1\x8C.exe";  // цель.exe
 
 }  // namespace e2e::expected

@@ -148,7 +148,7 @@ class OtherProgram {
   static unsigned long Read(const std::string& command) {
     static int serial = 0;
     const std::string file = Opt().outDir + "/.xread-" + std::to_string(++serial);
-    if (RunUnix(command + " > " + file + " 2>/dev/null", 5000) != 0) return 0;
+    if (RunUnix(command + " > " + ShellQuote(file) + " 2>/dev/null", 5000) != 0) return 0;
     const std::string winFile = WinPath(file);
     unsigned long value = std::strtoul(ReadText(winFile).c_str(), nullptr, 10);
     DeleteFileA(winFile.c_str());

@@ -213,6 +213,29 @@ struct TextSize {
   int width = 0, lineHeight = 0;
 };
 
+int CALLBACK NoteFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// Whether the system has a font of that face under that very name (a
+// request for a face it lacks is drawn in another).
+bool SystemHasFace(const char* face) {
+  LOGFONTA want = {};
+  want.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(want.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExA(dc, &want, &NoteFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+// The face that `font` is drawn in on this system.
+const char* FaceDrawn(const FontFace& font) {
+  return font.fallback && !SystemHasFace(font.face) ? font.fallback : font.face;
+}
+
 // The caption's size on one line in `font` at `dpi`, as the system would
 // draw it (an ampersand marks the access key and takes no room).
 TextSize Measure(const std::string& text, const FontFace& font, int dpi) {
@@ -221,7 +244,7 @@ TextSize Measure(const std::string& text, const FontFace& font, int dpi) {
   HFONT f = CreateFontA(-static_cast<int>(std::lround(font.points * dpi / 72.0)), 0, 0, 0,
                         font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, font.face);
+                        DEFAULT_PITCH | FF_DONTCARE, FaceDrawn(font));
   HGDIOBJ old = SelectObject(dc, f);
   RECT r = {0, 0, 0, 0};
   DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
@@ -305,7 +328,7 @@ void CheckCaptions(const std::string& where, HWND parent, const Caption* table, 
       Note(name + ": a neighbour covers part of it; " + std::to_string(onScreen.right - onScreen.left) +
            "x" + std::to_string(onScreen.bottom - onScreen.top) + " of " + RectText(client) + " left");
     int room = onScreen.right - onScreen.left, height = onScreen.bottom - onScreen.top;
-    Check(name + " fits its box on one line (" + std::string(c.font->face) + ")",
+    Check(name + " fits its box on one line (" + std::string(FaceDrawn(*c.font)) + ")",
           size.width <= room && size.lineHeight <= height,
           "text " + std::to_string(size.width) + "x" + std::to_string(size.lineHeight) + " px, room " +
               std::to_string(room) + "x" + std::to_string(height) + " px");
@@ -318,11 +341,15 @@ void CheckCaptions(const std::string& where, HWND parent, const Caption* table, 
                           std::to_string(size.width) + "x" + std::to_string(size.lineHeight);
     // One line: the ink is no taller than a line; not cut: no wider than
     // the measured text, and not so much narrower that a part is missing
-    // (a glyph's side bearings leave a few pixels blank).
+    // (a glyph's side bearings leave a few pixels blank). Trailing blanks
+    // leave no ink ("Parent PID: "), however wide the font's blank.
+    std::string inked = text;
+    while (!inked.empty() && inked.back() == ' ') inked.pop_back();
+    const int inkedWidth = Measure(inked, *c.font, dpi).width;
     int inkWidth = ink.box.right - ink.box.left;
     Check(name + " shows on one line", ink.box.bottom - ink.box.top <= size.lineHeight, inkText);
     Check(name + " shows whole, in the measured font",
-          inkWidth <= size.width + 1 && inkWidth >= size.width - 2 - size.lineHeight / 4, inkText);
+          inkWidth <= inkedWidth + 1 && inkWidth >= inkedWidth - 2 - size.lineHeight / 4, inkText);
   }
 }
 

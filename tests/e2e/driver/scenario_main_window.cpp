@@ -33,7 +33,7 @@ const char* PriorityName(DWORD priorityClass) {
   return "";
 }
 
-// The nine boxes' texts, to see that a rebuild leaves them as they were.
+// The boxes' texts, to see that a rebuild leaves them as they were.
 std::string PanelText(const Vantorix& app) {
   std::string all;
   for (const auto& c : expected::kMainControls)

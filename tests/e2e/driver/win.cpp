@@ -308,7 +308,8 @@ int RunUnix(const std::string& shellCommand, DWORD timeoutMs) {
   static int serial = 0;
   std::string marker = Opt().outDir + "/.unix-done-" + std::to_string(GetCurrentProcessId()) + "-" +
                        std::to_string(++serial);
-  std::string script = shellCommand + "; echo $? > " + marker + ".tmp; mv " + marker + ".tmp " + marker;
+  std::string script = shellCommand + "; echo $? > " + ShellQuote(marker + ".tmp") + "; mv " +
+                       ShellQuote(marker + ".tmp") + " " + ShellQuote(marker);
   std::string escaped;
   for (char c : script) {
     if (c == '"') escaped += "\\\"";

@@ -20,6 +20,11 @@ std::deque<HWND> gChurn;        // windows of the churn mode
 std::string gChurnPrefix = "Churn";
 int gChurnCount = 0;
 constexpr UINT_PTR kChurnTimer = 1;
+// Posted by the hang command to the control window: the thread stops when
+// it reads it, after the command's reply has gone.
+constexpr UINT kHangMessage = WM_APP + 1;
+HANDLE gHung = nullptr;    // set while the thread reads no messages
+HANDLE gResume = nullptr;  // set by the test to let it go on
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CLOSE) {  // a test may close it like a user would
@@ -86,6 +91,25 @@ LRESULT Spawn(const std::string& commands) {
   return static_cast<LRESULT>(pi.dwProcessId);
 }
 
+// Both events exist before the command answers, so the test can open them
+// at once.
+LRESULT PrepareHang(HWND control) {
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  if (!gHung) gHung = CreateEventA(nullptr, TRUE, FALSE, (kTargetHungEvent + pid).c_str());
+  if (!gResume) gResume = CreateEventA(nullptr, TRUE, FALSE, (kTargetResumeEvent + pid).c_str());
+  if (!gHung || !gResume) return 0;
+  ResetEvent(gResume);
+  return PostMessageA(control, kHangMessage, 0, 0) ? 1 : 0;
+}
+
+// A program that stopped responding: nothing of this thread reads a
+// message until the test says so.
+void Hang() {
+  SetEvent(gHung);
+  WaitForSingleObject(gResume, INFINITE);
+  ResetEvent(gHung);
+}
+
 void ChurnTick() {
   gChurn.push_back(Open(gChurnPrefix + " " + std::to_string(++gChurnCount), true));
   while (gChurn.size() > 8) {
@@ -94,10 +118,51 @@ void ChurnTick() {
   }
 }
 
+// ---- windows titled in any script
+// The commands' bytes are UTF-8 here; the window is a Unicode one, so its
+// title is stored as given, whatever this process's code page.
+constexpr wchar_t kWideWindowClass[] = L"VxE2eTargetWideWindow";
+
+std::wstring Widen(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  if (n > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+LRESULT CALLBACK WideWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE || msg == WM_DESTROY) return WindowProc(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND OpenWide(const std::string& utf8Title) {
+  static const bool registered = [] {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WideWindowProc;
+    wc.hInstance = gInstance;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kWideWindowClass;
+    return RegisterClassW(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  int n = static_cast<int>(gWindows.size() % 20);
+  HWND hwnd = CreateWindowExW(0, kWideWindowClass, Widen(utf8Title).c_str(), WS_OVERLAPPEDWINDOW,
+                              600 + 12 * n, 40 + 12 * n, 240, 120, nullptr, nullptr, gInstance,
+                              nullptr);
+  if (!hwnd) return nullptr;
+  gWindows.push_back(hwnd);
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  return hwnd;
+}
+// ---- end of windows titled in any script
+
 LRESULT Run(HWND control, const std::string& line) {
   std::string verb = line.substr(0, line.find(' '));
   std::string rest = line.size() > verb.size() ? line.substr(verb.size() + 1) : std::string();
   if (verb == "open") return reinterpret_cast<LRESULT>(Open(rest, true));
+  if (verb == "open-utf8") return reinterpret_cast<LRESULT>(OpenWide(rest));
   if (verb == "open-untitled") return reinterpret_cast<LRESULT>(Open("", true));
   if (verb == "open-hidden") return reinterpret_cast<LRESULT>(Open(rest, false));
   if (verb == "open-many") {
@@ -150,6 +215,7 @@ LRESULT Run(HWND control, const std::string& line) {
     return 1;
   }
   if (verb == "pid") return static_cast<LRESULT>(GetCurrentProcessId());
+  if (verb == "hang") return PrepareHang(control);
   if (verb == "exit") ExitProcess(static_cast<UINT>(std::strtoul(rest.c_str(), nullptr, 10)));
   return -1;
 }
@@ -160,6 +226,10 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     if (!cds || cds->dwData != kTargetCommand || !cds->lpData || cds->cbData == 0) return -1;
     const char* data = static_cast<const char*>(cds->lpData);
     return Run(hwnd, std::string(data, strnlen(data, cds->cbData)));
+  }
+  if (msg == kHangMessage) {
+    Hang();
+    return 0;
   }
   if (msg == WM_TIMER && wParam == kChurnTimer) {
     ChurnTick();

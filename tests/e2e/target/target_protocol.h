@@ -6,6 +6,8 @@
 // separated by ';', and run before the control window appears.
 //
 //   open <title>              visible titled window            -> its HWND
+//   open-utf8 <title>         visible Unicode window, title in
+//                             UTF-8 (any script)               -> its HWND
 //   open-untitled             visible window with no title     -> its HWND
 //   open-hidden <title>       titled window never shown        -> its HWND
 //   open-many <n> <prefix>    n visible windows "<prefix> 1".. -> n
@@ -17,6 +19,12 @@
 //   churn <ms> [<prefix>]     every ms open one window, close the oldest
 //                             of more than 8 (0 stops)         -> 1
 //   pid                       -> its process id
+//   hang                      once this command has returned, its thread
+//                             reads no messages (its windows and the
+//                             control window stop responding) until the
+//                             event kTargetResumeEvent + "<pid>" is set;
+//                             it sets kTargetHungEvent + "<pid>" as it
+//                             stops. Both events exist when this returns. -> 1
 //   exit <code>               ends the process (no reply)
 // An unknown or malformed command returns -1.
 #pragma once
@@ -24,3 +32,7 @@
 inline constexpr char kTargetControlClass[] = "VxE2eTargetControl";
 inline constexpr char kTargetWindowClass[] = "VxE2eTargetWindow";
 inline constexpr unsigned long kTargetCommand = 0x56584354;  // 'VXCT'
+// Manual-reset events of the hang command, named with the target's pid in
+// decimal after the prefix.
+inline constexpr char kTargetHungEvent[] = "vx-target-hung ";
+inline constexpr char kTargetResumeEvent[] = "vx-target-resume ";

@@ -1,0 +1,33 @@
+// What a control needs of the form it lies on, and all it sees of it: the
+// form's window, the scale of that window with the default font at it,
+// and the form's events to raise.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/forms.h"
+#include "platform/win32/win32_metrics.h"
+
+namespace platform::win32 {
+
+// Controls reach the form's window as child ids (and its timers as timer
+// ids) well away from IDOK and IDCANCEL.
+inline constexpr int kControlIdBase = 1000;
+
+class ControlHost {
+ public:
+  // The form's window: the parent of the controls that lie on the form
+  // itself, and the owner of its timers.
+  virtual HWND Window() const = 0;
+  // The program's module, which owns the windows and the resources.
+  virtual HINSTANCE Instance() const = 0;
+  // The scale of the form's window now, and the default font at it.
+  virtual const ScreenMetrics& Metrics() const = 0;
+  virtual HFONT DefaultFont() const = 0;
+  virtual FormEvents& Events() = 0;
+
+ protected:
+  ~ControlHost() = default;
+};
+
+}  // namespace platform::win32
