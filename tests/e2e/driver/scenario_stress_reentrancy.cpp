@@ -61,22 +61,6 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   // The same watcher that must see no box in the churn sees these.
   BoxWatch boxes(app.Pid());
 
-  {  // The terminate question, answered Yes after a rebuild during it.
-    const std::string what = "terminate question";
-    Require(what + ": row selected", SelectForCommand(app, app.RowOf("Reentry A")));
-    Require(what + ": Tasks > Terminate Task chosen", app.ChooseTask(TasksEntry::Terminate));
-    auto box = WaitMessageBox(app.Pid(), 3000);
-    Require(what + ": shows", box.has_value());
-    Check(what + ": a paint while it is open rebuilds the list", Disturb(app, other));
-    CheckWholeWhileOpen(what, app);
-    Require(what + ": answered Yes", AnswerMessageBox(box->hwnd, IDYES, 3000));
-    auto more = WaitMessageBox(app.Pid(), 1000);
-    Check(what + ": Yes after the rebuild shows no message", !more, more ? more->text : "");
-    if (more) AnswerMessageBox(more->hwnd, IDOK, 3000);
-    Check(what + ": Yes after the rebuild terminates nothing", target.Proc().Running());
-    CheckAfterBox(what, app);
-  }
-
   struct Victim {
     DWORD pid = 0;
     std::string title;
@@ -100,6 +84,23 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     CheckAfterBox(what, app);
   };
 
+  {  // The terminate question, answered Yes after a rebuild during it: the
+     // task it asked about ends, and no other.
+    const std::string what = "terminate question";
+    Victim v = selectedVictim("Victim asked");
+    Require(what + ": Tasks > Terminate Task chosen", app.ChooseTask(TasksEntry::Terminate));
+    auto box = WaitMessageBox(app.Pid(), 3000);
+    Require(what + ": shows", box.has_value());
+    Check(what + ": a paint while it is open rebuilds the list", Disturb(app, other));
+    CheckWholeWhileOpen(what, app);
+    Require(what + ": answered Yes", AnswerMessageBox(box->hwnd, IDYES, 3000));
+    resultBox(expected::kRemoved);
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, v.pid);
+    Check(what + ": Yes after the rebuild ends the task asked about",
+          !h || WaitForSingleObject(h, 3000) == WAIT_OBJECT_0);
+    if (h) CloseHandle(h);
+    Check(what + ": and no other", target.Proc().Running());
+  }
   {  // "removed": a live victim, Yes.
     Victim v = selectedVictim("Victim removed");
     Require("removed: Tasks > Terminate Task chosen", app.ChooseTask(TasksEntry::Terminate));
