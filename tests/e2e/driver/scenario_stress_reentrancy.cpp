@@ -147,7 +147,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   }
   Check("Vantorix still runs", app.Proc().Running());
   boxes.Stop();
-  Check("the box watcher saw all seven boxes", boxes.Seen() == 7, std::to_string(boxes.Seen()));
+  Check("the box watcher saw all eight boxes", boxes.Seen() == 8, std::to_string(boxes.Seen()));
   target.Command("close-all");
   app.ExitByMenu(5000);
 }
