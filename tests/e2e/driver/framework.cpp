@@ -9,8 +9,25 @@
 
 #include <windows.h>
 
+#include "tests/e2e/driver/user_view.h"
+
 namespace e2e {
 namespace {
+
+// Places on the screen in its true pixels: a program that is not
+// per-monitor aware sees the screen scaled to its own density once the
+// monitor's density is not 96 (Windows and Wine 10 alike). Asked for at
+// run time: Windows before 10 (1703) lacks the call, and Wine 8 makes
+// every program per-monitor aware without it.
+void BecomePerMonitorAware() {
+  using SetContextFn = BOOL(WINAPI*)(HANDLE);
+  const auto set = reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDpiAwarenessContext")));
+  if (!set) return;
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 (-4), else the first
+  // per-monitor awareness (-3).
+  if (!set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3)));
+}
 
 struct Scenario {
   std::string name;
@@ -86,6 +103,9 @@ void CheckBudget(const std::string& doing) {
 
 int main(int argc, char** argv) {
   using e2e::gOptions;
+  // A copy of the driver started only to reset the display (SetScreenDpi).
+  if (argc == 2 && std::strcmp(argv[1], "--reset-display") == 0) return e2e::ResetDisplayHere();
+  e2e::BecomePerMonitorAware();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };

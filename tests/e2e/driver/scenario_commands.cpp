@@ -228,6 +228,17 @@ E2E_SCENARIO(WindowCommands, "commands.switch_minimize_restore") {
   Check("Tasks > Restore Task chosen", app.ChooseTask(TasksEntry::Restore));
   Check("Restore Task brings A back", WaitFor([&] { return !IsIconic(a); }, 3000));
   Check("Restore Task raises A above B", WaitFor([&] { return Above(a, b); }, 3000));
+
+  // The window commands leave the list as it is. Judged on the command by
+  // its key (Switch to Task, which Restore Task is the same as): a menu
+  // that closes may leave the window a paint (Wine 10, Windows without
+  // desktop composition), and every paint rebuilds the list.
+  ShowWindow(a, SW_MINIMIZE);
+  Require("A minimized again by the driver", WaitFor([&] { return IsIconic(a) != FALSE; }, 3000));
+  RaiseQuietly(b);
+  app.SelectRow("E2E Window A");
+  Require("Ctrl+M typed again", app.TypeWhenReady("ctrl+m", true));
+  Check("Switch to Task (Ctrl+M) restores A", WaitFor([&] { return !IsIconic(a); }, 3000));
   CheckEq("the window commands rebuild nothing: the row stays selected", ListCurSel(app.List()),
           app.RowOf("E2E Window A"));
   app.ExitByMenu(5000);

@@ -260,13 +260,9 @@ class PrefixDpi {
 
  private:
   static bool Write(DWORD dpi) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-      return false;
-    const bool ok = RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                                   sizeof dpi) == ERROR_SUCCESS;
-    RegCloseKey(key);
+    std::string said;
+    const bool ok = SetScreenDpi(dpi, &said);
+    if (!said.empty()) Note(said);
     return ok;
   }
   bool set_ = false;

@@ -11,10 +11,13 @@
 //
 // Measured under Wine 8: a process reads LogPixels once, at its first use
 // of the screen's metrics, and keeps it; a process started after the change
-// gets the new value at once (no wineserver or explorer restart). So this
-// driver pins its own density before it touches the value, and every
-// expectation below is computed from the row's DPI, never from the
-// driver's own screen.
+// gets the new value at once (no wineserver or explorer restart). Wine 10
+// (like Windows) fixes the monitor's density when the desktop starts: a
+// new value reaches the programs started after a display reset, which
+// SetScreenDpi makes. So this driver pins its own density before it
+// touches the value, is per-monitor aware (it reads true pixels at any
+// density), and every expectation below is computed from the row's DPI,
+// never from the driver's own screen.
 #include <windows.h>
 
 #include <algorithm>
@@ -99,31 +102,6 @@ RECT Desktop() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(S
 
 // ---------------------------------------------------------------- LogPixels
 
-constexpr char kDesktopKey[] = "Control Panel\\Desktop";
-
-bool WriteLogPixels(DWORD dpi) {
-  HKEY h = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h,
-                      nullptr) != ERROR_SUCCESS)
-    return false;
-  bool ok = RegSetValueExA(h, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                           sizeof dpi) == ERROR_SUCCESS;
-  RegCloseKey(h);
-  return ok;
-}
-
-DWORD ReadLogPixels() {
-  DWORD value = 0, size = sizeof value, type = 0;
-  HKEY h = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &h) != ERROR_SUCCESS) return 0;
-  if (RegQueryValueExA(h, "LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-          ERROR_SUCCESS ||
-      type != REG_DWORD)
-    value = 0;
-  RegCloseKey(h);
-  return value;
-}
-
 // The prefix's density for as long as this lives; 96 again afterwards, so
 // the other scenarios (and the next run) start from the usual screen.
 class ScreenDensity {
@@ -133,12 +111,16 @@ class ScreenDensity {
     // stays what every other scenario expects.
     Note("the driver itself runs at " + std::to_string(static_cast<int>(1440.0 / TwipsPerPixel())) +
          " DPI");
-    set_ = WriteLogPixels(static_cast<DWORD>(dpi));
+    std::string said;
+    set_ = SetScreenDpi(static_cast<DWORD>(dpi), &said);
+    if (!said.empty()) Note(said);
   }
   ScreenDensity(const ScreenDensity&) = delete;
   ScreenDensity& operator=(const ScreenDensity&) = delete;
   ~ScreenDensity() {
-    if (!WriteLogPixels(96)) Note("could not put LogPixels back to 96");
+    std::string said;
+    if (!SetScreenDpi(96, &said)) Note("could not put LogPixels back to 96");
+    else if (!said.empty()) Note(said);
   }
   bool Set() const { return set_; }
 

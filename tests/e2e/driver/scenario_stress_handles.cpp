@@ -38,7 +38,7 @@ std::vector<std::string> SpawnVictims(const Target& target, int first, int count
 
 // Terminate on the row with this title, answered Yes and then OK.
 bool TerminateRow(const Vantorix& app, const std::string& title) {
-  if (!SetSelection(app, app.RowOf(title))) return false;
+  if (!SelectForCommand(app, app.RowOf(title))) return false;
   if (!app.ChooseTask(TasksEntry::Terminate)) return false;
   auto question = WaitMessageBox(app.Pid(), 3000);
   if (!question || !AnswerMessageBox(question->hwnd, IDYES, 3000)) return false;
@@ -105,36 +105,37 @@ E2E_SCENARIO(StressHandles, "stress.handles") {
   const int priorities = static_cast<int>(std::size(expected::kPriorities));
   for (int i = 0, idle = 0; i < 100; ++i) {
     const int doneBefore = switched + minimized + restored + prioritised + refreshed;
-    if (SetSelection(app, rowA()) && app.ChooseTask(TasksEntry::Switch) &&
+    if (SelectForCommand(app, rowA()) && app.ChooseTask(TasksEntry::Switch) &&
         soon([&] { return GetForegroundWindow() == windowA || TopLevelZOrder().front() == windowA; }, 2000))
       ++switched;
-    SetSelection(app, rowA());
+    SelectForCommand(app, rowA());
     if (app.ChooseTask(TasksEntry::Minimize) && soon([&] { return IsIconic(windowA) != FALSE; }, 2000))
       ++minimized;
-    SetSelection(app, rowA());
+    SelectForCommand(app, rowA());
     if (app.ChooseTask(TasksEntry::Restore) && soon([&] { return IsIconic(windowA) == FALSE; }, 2000))
       ++restored;
     // The priority command ends with a rebuild, which clears the selection.
     const expected::PriorityEntry& p = expected::kPriorities[i % priorities];
-    if (SetSelection(app, rowA()) && app.ChoosePriority(i % priorities) &&
+    if (SelectForCommand(app, rowA()) && app.ChoosePriority(i % priorities) &&
         soon([&] { return ListCurSel(app.List()) == -1 && FactsOf(target.Pid()).priorityClass == p.priorityClass; },
              3000))
       ++prioritised;
-    if (SetSelection(app, 0) && app.ChooseTask(TasksEntry::Refresh) &&
+    if (SelectForCommand(app, 0) && app.ChooseTask(TasksEntry::Refresh) &&
         soon([&] { return ListCurSel(app.List()) == -1; }, 3000))
       ++refreshed;
     idle = switched + minimized + restored + prioritised + refreshed > doneBefore ? 0 : idle + 1;
     GiveUpWhenStuck(idle, 3, "the window, priority and refresh commands");
   }
   DWORD t2 = GetTickCount();
-  int terminated = TerminateSpawned(app, target, 1, 100);
-  Note("500 window, priority and refresh commands took " + std::to_string(t2 - t1) +
-       " ms, 100 terminates " + std::to_string(GetTickCount() - t2) + " ms");
+  // Counted before the terminates, which may give up the scenario.
   CheckEq("100 switches", switched, 100);
   CheckEq("100 minimizes", minimized, 100);
   CheckEq("100 restores", restored, 100);
   CheckEq("100 priority changes (25 of each class)", prioritised, 100);
   CheckEq("100 refreshes", refreshed, 100);
+  int terminated = TerminateSpawned(app, target, 1, 100);
+  Note("500 window, priority and refresh commands took " + std::to_string(t2 - t1) +
+       " ms, 100 terminates " + std::to_string(GetTickCount() - t2) + " ms");
   CheckEq("100 terminates of spawned targets", terminated, 100);
 
   // The last command's handles close as its calls return.

@@ -61,22 +61,6 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   // The same watcher that must see no box in the churn sees these.
   BoxWatch boxes(app.Pid());
 
-  {  // The terminate question, answered Yes after a rebuild during it.
-    const std::string what = "terminate question";
-    Require(what + ": row selected", SetSelection(app, app.RowOf("Reentry A")));
-    Require(what + ": Tasks > Terminate Task chosen", app.ChooseTask(TasksEntry::Terminate));
-    auto box = WaitMessageBox(app.Pid(), 3000);
-    Require(what + ": shows", box.has_value());
-    Check(what + ": a paint while it is open rebuilds the list", Disturb(app, other));
-    CheckWholeWhileOpen(what, app);
-    Require(what + ": answered Yes", AnswerMessageBox(box->hwnd, IDYES, 3000));
-    auto more = WaitMessageBox(app.Pid(), 1000);
-    Check(what + ": Yes after the rebuild shows no message", !more, more ? more->text : "");
-    if (more) AnswerMessageBox(more->hwnd, IDOK, 3000);
-    Check(what + ": Yes after the rebuild terminates nothing", target.Proc().Running());
-    CheckAfterBox(what, app);
-  }
-
   struct Victim {
     DWORD pid = 0;
     std::string title;
@@ -86,7 +70,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     Victim v{static_cast<DWORD>(target.Command("spawn open " + title)), title};
     Require(title + " spawned", v.pid > 0 && WaitTopLevel(v.pid, "", title, true, 5000));
     Require(title + " listed", ConfirmedRebuild(app, RebuildBy::F5) && app.RowOf(title) >= 0);
-    Require(title + ": row selected", SetSelection(app, app.RowOf(title)));
+    Require(title + ": row selected", SelectForCommand(app, app.RowOf(title)));
     return v;
   };
   auto resultBox = [&](const std::string& text) {
@@ -100,6 +84,23 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
     CheckAfterBox(what, app);
   };
 
+  {  // The terminate question, answered Yes after a rebuild during it: the
+     // task it asked about ends, and no other.
+    const std::string what = "terminate question";
+    Victim v = selectedVictim("Victim asked");
+    Require(what + ": Tasks > Terminate Task chosen", app.ChooseTask(TasksEntry::Terminate));
+    auto box = WaitMessageBox(app.Pid(), 3000);
+    Require(what + ": shows", box.has_value());
+    Check(what + ": a paint while it is open rebuilds the list", Disturb(app, other));
+    CheckWholeWhileOpen(what, app);
+    Require(what + ": answered Yes", AnswerMessageBox(box->hwnd, IDYES, 3000));
+    resultBox(expected::kRemoved);
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, v.pid);
+    Check(what + ": Yes after the rebuild ends the task asked about",
+          !h || WaitForSingleObject(h, 3000) == WAIT_OBJECT_0);
+    if (h) CloseHandle(h);
+    Check(what + ": and no other", target.Proc().Running());
+  }
   {  // "removed": a live victim, Yes.
     Victim v = selectedVictim("Victim removed");
     Require("removed: Tasks > Terminate Task chosen", app.ChooseTask(TasksEntry::Terminate));
@@ -146,7 +147,7 @@ E2E_SCENARIO(StressReentrancy, "stress.reentrancy") {
   }
   Check("Vantorix still runs", app.Proc().Running());
   boxes.Stop();
-  Check("the box watcher saw all seven boxes", boxes.Seen() == 7, std::to_string(boxes.Seen()));
+  Check("the box watcher saw all eight boxes", boxes.Seen() == 8, std::to_string(boxes.Seen()));
   target.Command("close-all");
   app.ExitByMenu(5000);
 }

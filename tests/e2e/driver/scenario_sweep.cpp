@@ -324,17 +324,31 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
 
   Note("t=" + std::to_string(GetTickCount() - t0) + " ms: the task commands. Each priori");
   // ---- the task commands. Each priority and terminate command rebuilds
-  // the list, which leaves no row selected: the row is clicked before each.
+  // the list, which leaves no row selected, and so does every paint (a menu
+  // that closes may leave the window one, as Wine 10 does): the row is
+  // clicked before each, once no paint is due, and again when a paint that
+  // was due meanwhile took the selection away, or when the click left no row
+  // selected (under Wine 10 the first click after the task was minimized
+  // did).
+  auto paintDue = [&] { return GetUpdateRect(main, nullptr, FALSE) != FALSE; };
   auto select = [&] {
     if (row < 0) return;
-    int at = -1;
-    auto titles = ListTexts(list);
-    for (size_t i = 0; i < titles.size(); ++i)
-      if (titles[i] == kSweepTask) at = static_cast<int>(i);
-    if (at < 0) return;
-    row = at;
-    ClickAt(ListRowPoint(list, row), 1);
-    s.Until([&] { return ListCurSel(list) == row; }, 1000);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // A second click within the double-click time would be a double
+      // click, which restores the task.
+      if (attempt > 0) s.Settle(GetDoubleClickTime() + 100);
+      s.Until([&] { return !paintDue(); }, 1000);
+      int at = -1;
+      auto titles = ListTexts(list);
+      for (size_t i = 0; i < titles.size(); ++i)
+        if (titles[i] == kSweepTask) at = static_cast<int>(i);
+      if (at < 0) return;
+      row = at;
+      ClickAt(ListRowPoint(list, row), 1);
+      if (!s.Until([&] { return ListCurSel(list) == row; }, 1000)) continue;
+      s.Settle(30);
+      if (!paintDue() && ListCurSel(list) == row) return;
+    }
   };
   for (const auto& pr : expected::kPriorities) {
     const int index = static_cast<int>(&pr - expected::kPriorities);

@@ -33,6 +33,17 @@ bool SetSelection(const Vantorix& app, int row) {
   return row >= 0 && SendTimeout(app.List(), LB_SETCURSEL, row, 0) == row;
 }
 
+bool SelectForCommand(const Vantorix& app, int row) {
+  if (row < 0) return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    app.WaitPainted();
+    if (!SetSelection(app, row)) return false;
+    WaitFor([] { return false; }, 20);
+    if (!app.PaintDue() && ListCurSel(app.List()) == row) return true;
+  }
+  return ListCurSel(app.List()) == row;
+}
+
 bool ConfirmedRebuild(const Vantorix& app, RebuildBy trigger) {
   HWND list = app.List();
   if (SendTimeout(list, LB_GETCOUNT, 0, 0) <= 0 || !SetSelection(app, 0)) return false;

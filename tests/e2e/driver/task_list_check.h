@@ -27,6 +27,10 @@ std::string RowsText(const std::vector<TaskRow>& rows);
 
 // Selects a row as another program would (LB_SETCURSEL); false for -1.
 bool SetSelection(const Vantorix& app, int row);
+// SetSelection for a command to act on: made once the paints due have come
+// (each rebuilds the list, which leaves no row selected), and made again
+// (up to three times) when a paint that was due meanwhile took it away.
+bool SelectForCommand(const Vantorix& app, int row);
 // F5 (posted to the list, as typed: the accelerator table turns it into
 // Refresh) or a repaint of the main window, confirmed by its rebuild: a
 // rebuild fills the list again with no row selected, so a selection made

@@ -211,6 +211,65 @@ bool RegValueExists(const char* key, const char* value) {
   return found;
 }
 
+// ---------------------------------------------------------------- the screen's density
+
+namespace {
+constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+
+bool WriteLogPixels(DWORD dpi) {
+  HKEY h = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  bool ok = RegSetValueExA(h, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                           sizeof dpi) == ERROR_SUCCESS;
+  RegCloseKey(h);
+  return ok;
+}
+}  // namespace
+
+DWORD ReadLogPixels() {
+  DWORD value = 0, size = sizeof value, type = 0;
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &h) != ERROR_SUCCESS) return 0;
+  if (RegQueryValueExA(h, "LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD)
+    value = 0;
+  RegCloseKey(h);
+  return value;
+}
+
+int ResetDisplayHere() {
+  DEVMODEA mode = {};
+  mode.dmSize = sizeof mode;
+  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return DISP_CHANGE_FAILED;
+  return ChangeDisplaySettingsExA(nullptr, &mode, nullptr, CDS_RESET, nullptr);
+}
+
+bool SetScreenDpi(DWORD dpi, std::string* note) {
+  if (!WriteLogPixels(dpi)) return false;
+  // This driver read the density before the write; the reset must come
+  // from a process that reads it after.
+  char self[MAX_PATH] = {};
+  std::string error, said;
+  if (!GetModuleFileNameA(nullptr, self, sizeof self)) {
+    said = "no display reset: GetModuleFileName failed";
+  } else if (Process reset = Process::Start(self, "--reset-display", &error); !reset) {
+    said = "no display reset: " + error;
+  } else if (!reset.WaitEnd(10000)) {
+    reset.Kill();
+    said = "the display reset did not end within 10 s";
+  } else {
+    auto code = reset.ExitCode();
+    said = "display reset at " + std::to_string(dpi) + " DPI: " +
+           (code ? (*code == DISP_CHANGE_SUCCESSFUL ? std::string("done") : "DISP_CHANGE " + std::to_string(static_cast<int>(*code)))
+                 : std::string("no exit code"));
+  }
+  if (note) *note = said;
+  return true;
+}
+
 bool PlaceProbe(const std::string& winPath) {
   std::string exe = Opt().exe;
   size_t cut = exe.find_last_of("\\/");
@@ -224,8 +283,20 @@ bool PlaceProbe(const std::string& winPath) {
 // ---------------------------------------------------------------- the shell's tray
 
 std::vector<HWND> TrayIconWindows() {
-  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
-  return tray ? ChildrenOf(tray, "") : std::vector<HWND>{};
+  // Wine 8: a "__winex11_standalone_tray" window of the X
+  // driver, every child of it an icon.
+  if (HWND tray = FindWindowA("__winex11_standalone_tray", nullptr)) return ChildrenOf(tray, "");
+  // Wine 10: explorer's own "Shell_TrayWnd" (not a FakeTray of this
+  // driver's) holds one "__wine_tray_icon" child per icon.
+  std::vector<HWND> icons;
+  for (HWND tray = FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr); tray;
+       tray = FindWindowExA(nullptr, tray, "Shell_TrayWnd", nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tray, &pid);
+    if (pid == GetCurrentProcessId()) continue;
+    for (HWND icon : ChildrenOf(tray, "__wine_tray_icon")) icons.push_back(icon);
+  }
+  return icons;
 }
 
 int TrayIconCount() { return static_cast<int>(TrayIconWindows().size()); }

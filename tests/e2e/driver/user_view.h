@@ -92,6 +92,23 @@ class SavedRegValue {
 // reads).
 bool RegValueExists(const char* key, const char* value);
 
+// ---------------------------------------------------------------- the screen's density
+
+// Writes the prefix's LogPixels (HKCU\Control Panel\Desktop) and makes it
+// the screen's density for the programs started afterwards, as the display
+// settings do on Windows: the value, then a display reset
+// (ChangeDisplaySettingsEx with CDS_RESET and the current mode) from a
+// process started after the write (a copy of this driver run with
+// --reset-display). Wine 8 reads the value at each process's start and
+// needs no reset; Wine 10 fixes the monitor's density when its desktop
+// starts and takes a new one only at such a reset. `note` gets what the
+// reset answered. False when the value could not be written.
+bool SetScreenDpi(DWORD dpi, std::string* note = nullptr);
+DWORD ReadLogPixels();
+// What --reset-display does: the reset itself, in this process; the
+// DISP_CHANGE_ code (0 when it succeeded).
+int ResetDisplayHere();
+
 // ---------------------------------------------------------------- System Info
 
 // A copy of the System Info stand-in (sysinfo_probe.exe, built beside
@@ -103,7 +120,9 @@ bool PlaceProbe(const std::string& winPath);
 // ---------------------------------------------------------------- the shell's tray
 
 // Without a shell, Wine's explorer shows the icons in a "Wine System Tray"
-// window, one child window per icon.
+// window, one child window per icon: under Wine 8 the X driver's
+// "__winex11_standalone_tray", under Wine 10 explorer's "Shell_TrayWnd"
+// with a "__wine_tray_icon" child per icon.
 std::vector<HWND> TrayIconWindows();
 // How many icons the tray shows now.
 int TrayIconCount();

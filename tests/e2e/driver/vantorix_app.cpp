@@ -226,8 +226,26 @@ HWND Vantorix::OpenAbout() const {
 
 bool Vantorix::ClickRow(int index) const { return ClickAt(ListRowPoint(list_, index), 1); }
 
+bool Vantorix::WaitPainted(DWORD timeoutMs) const {
+  return WaitFor([&] { return !PaintDue(); }, timeoutMs, 1);
+}
+
 bool Vantorix::SelectByClick(int index) const {
-  return ClickRow(index) && WaitFor([&] { return ListCurSel(list_) == index; }, 3000);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // A second click within the double-click time would be a double click,
+    // which restores the row's task.
+    if (attempt > 0) WaitFor([] { return false; }, GetDoubleClickTime() + 100);
+    WaitPainted();
+    if (!ClickRow(index)) return false;
+    // Under Wine 10 the first click after another window was minimized
+    // left no row selected.
+    if (!WaitFor([&] { return ListCurSel(list_) == index; }, 1000)) continue;
+    // Held a moment: a paint made due just before the click is handled
+    // right after it.
+    WaitFor([] { return false; }, 30);
+    if (!PaintDue() && ListCurSel(list_) == index) return true;
+  }
+  return ListCurSel(list_) == index;
 }
 
 int Vantorix::SelectRow(const std::string& title) const {

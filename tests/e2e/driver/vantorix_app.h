@@ -90,9 +90,20 @@ class Vantorix {
   bool ChooseAbout() const { return ChooseMenu("h", {"Return"}); }
   // ChooseAbout, then the About box once it shows; nullptr when it does not.
   HWND OpenAbout() const;
+  // Whether a part of the main window waits for a paint now. The program
+  // rebuilds the list on every paint of it, and a rebuild leaves no row
+  // selected; under Wine 10 (as on Windows without desktop composition) a
+  // menu that closes, or a window that stops covering it, leaves such a
+  // part, painted once the program has handled the command it chose.
+  bool PaintDue() const { return GetUpdateRect(main_, nullptr, FALSE) != FALSE; }
+  // Waits until no paint is due; false when one still is after the time.
+  bool WaitPainted(DWORD timeoutMs = 3000) const;
   // A real left click on a row of lstApp.
   bool ClickRow(int index) const;
-  // ClickRow, then a wait for the row to be the selection.
+  // ClickRow, then a wait for the row to be the selection. The click comes
+  // once the paints due have come, and is given again (up to three times,
+  // past the double-click time) when a paint that was due meanwhile took
+  // the selection away or the click left no row selected.
   bool SelectByClick(int index) const;
   // The row with this title, selected by a click; aborts the scenario
   // when it is not listed within 5 s or the click does not select it.
