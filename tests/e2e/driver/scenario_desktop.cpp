@@ -245,29 +245,6 @@ E2E_SCENARIO(WaitCursor, "tasklist.wait_cursor") {
 
 // ---------------------------------------------------------------- the pointer
 
-// LogPixels of the prefix, for as long as this lives; 96 again afterwards.
-// A program started meanwhile lays itself out at this density.
-class PrefixDpi {
- public:
-  explicit PrefixDpi(DWORD dpi) {
-    Note("the driver itself runs at " + std::to_string(TwipsToPixels(1440)) + " DPI");
-    set_ = Write(dpi);
-  }
-  ~PrefixDpi() { Write(96); }
-  PrefixDpi(const PrefixDpi&) = delete;
-  PrefixDpi& operator=(const PrefixDpi&) = delete;
-  bool Set() const { return set_; }
-
- private:
-  static bool Write(DWORD dpi) {
-    std::string said;
-    const bool ok = SetScreenDpi(dpi, &said);
-    if (!said.empty()) Note(said);
-    return ok;
-  }
-  bool set_ = false;
-};
-
 // At 192 DPI the main window's client area is wider than 516 pixels, so the
 // pointer can cross it at x = 515 and 516, the numbers of a double click and
 // a right press on the tray icon. That is a pointer, not the icon: the

@@ -17,30 +17,6 @@
 namespace e2e {
 namespace {
 
-// LogPixels of the prefix is 192 for as long as this lives, 96 afterwards;
-// a program started meanwhile lays itself out at that density.
-class Dpi192 {
- public:
-  Dpi192() { set_ = Write(192); }
-  ~Dpi192() { Write(96); }
-  Dpi192(const Dpi192&) = delete;
-  Dpi192& operator=(const Dpi192&) = delete;
-  bool Set() const { return set_; }
-
- private:
-  static bool Write(DWORD dpi) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-      return false;
-    const bool ok = RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                                   sizeof dpi) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return ok;
-  }
-  bool set_ = false;
-};
-
 // Whether `upper` lies above `lower` in the z-order of top-level windows.
 bool Above(HWND upper, HWND lower) {
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
@@ -62,7 +38,7 @@ std::string ZOrder() {
 std::string At(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
 E2E_SCENARIO(DragIsOnlyADrag, "tray.drag_is_only_a_drag") {
-  Dpi192 dpi;
+  PrefixDpi dpi(192);
   Require("LogPixels set to 192", dpi.Set());
   Target target = Target::Launch();
   HWND front = target.Open("E2E Drag In Front");

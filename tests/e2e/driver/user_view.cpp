@@ -270,6 +270,22 @@ bool SetScreenDpi(DWORD dpi, std::string* note) {
   return true;
 }
 
+namespace {
+bool SetScreenDpiNoted(DWORD dpi) {
+  std::string said;
+  const bool ok = SetScreenDpi(dpi, &said);
+  if (!said.empty()) Note(said);
+  return ok;
+}
+}  // namespace
+
+PrefixDpi::PrefixDpi(DWORD dpi) {
+  Note("the driver itself runs at " + std::to_string(TwipsToPixels(1440)) + " DPI");
+  set_ = SetScreenDpiNoted(dpi);
+}
+
+PrefixDpi::~PrefixDpi() { SetScreenDpiNoted(96); }
+
 bool PlaceProbe(const std::string& winPath) {
   std::string exe = Opt().exe;
   size_t cut = exe.find_last_of("\\/");

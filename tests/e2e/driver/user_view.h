@@ -109,6 +109,20 @@ DWORD ReadLogPixels();
 // DISP_CHANGE_ code (0 when it succeeded).
 int ResetDisplayHere();
 
+// The screen's density (SetScreenDpi) for as long as this lives; 96 again
+// afterwards. A program started meanwhile lays itself out at it.
+class PrefixDpi {
+ public:
+  explicit PrefixDpi(DWORD dpi);
+  ~PrefixDpi();
+  PrefixDpi(const PrefixDpi&) = delete;
+  PrefixDpi& operator=(const PrefixDpi&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  bool set_ = false;
+};
+
 // ---------------------------------------------------------------- System Info
 
 // A copy of the System Info stand-in (sysinfo_probe.exe, built beside
