@@ -63,21 +63,22 @@ vx_start_xvfb() {
 # lacks a setting that vx_make_prefix now makes, so that one is made again.
 VX_PREFIX_STAMP=.vx-ready-3
 
-# Links the prefix's interface faces to a font of the East Asian scripts,
+# Links the face Wine draws for the interface font to a font of the East
+# Asian scripts,
 # as Windows links its interface font: Microsoft Sans Serif (and Tahoma,
 # Segoe UI) has the Latin, Greek, Cyrillic, Hebrew, Arabic and Thai
 # letters itself, and FontLink\SystemLink names the fonts it draws the
 # rest from (MS UI Gothic, SimSun, PMingLiU, Gulim, Microsoft YaHei UI).
 # Wine has no Microsoft Sans Serif and draws DejaVu Sans in its place,
-# which has no Chinese letters. WenQuanYi Micro Hei (fonts-wqy-microhei,
-# in scripts/deps.sh) stands in for the East Asian fonts, linked to both
-# names: the face asked for and the face Wine draws.
+# which has no Chinese letters, and it follows the links of the face it
+# draws. WenQuanYi Micro Hei (fonts-wqy-microhei, in scripts/deps.sh)
+# stands in for the East Asian fonts. No link is made under the name
+# Microsoft Sans Serif: with one, the first process of a new prefix was
+# given WenQuanYi Micro Hei itself for that name, and later ones DejaVu
+# Sans, so two programs asking alike drew unlike.
 vx_link_script_fonts() {
-  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
-  local link='wqy-microhei.ttc,WenQuanYi Micro Hei'
-  for face in 'Microsoft Sans Serif' 'DejaVu Sans'; do
-    wine reg add "$key" /v "$face" /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1 || return 1
-  done
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v 'DejaVu Sans' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
 }
 
 # Creates the prefix once. Managed=N: with no window manager in Xvfb, Wine
