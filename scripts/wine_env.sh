@@ -64,11 +64,11 @@ vx_start_xvfb() {
 VX_PREFIX_STAMP=.vx-ready-3
 
 # Links the face Wine draws for the interface font to a font of the East
-# Asian scripts,
-# as Windows links its interface font: Microsoft Sans Serif (and Tahoma,
-# Segoe UI) has the Latin, Greek, Cyrillic, Hebrew, Arabic and Thai
-# letters itself, and FontLink\SystemLink names the fonts it draws the
-# rest from (MS UI Gothic, SimSun, PMingLiU, Gulim, Microsoft YaHei UI).
+# Asian scripts, as Windows links its interface font: Microsoft Sans Serif
+# (and Tahoma, Segoe UI) has the Latin, Greek, Cyrillic, Hebrew, Arabic
+# and Thai letters itself, and FontLink\SystemLink names the fonts it
+# draws the rest from (MS UI Gothic, SimSun, PMingLiU, Gulim, Microsoft
+# YaHei UI).
 # Wine has no Microsoft Sans Serif and draws DejaVu Sans in its place,
 # which has no Chinese letters, and it follows the links of the face it
 # draws. WenQuanYi Micro Hei (fonts-wqy-microhei, in scripts/deps.sh)
