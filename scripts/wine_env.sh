@@ -72,10 +72,11 @@ VX_PREFIX_STAMP=.vx-ready-3
 # Wine has no Microsoft Sans Serif and draws DejaVu Sans in its place,
 # which has no Chinese letters, and it follows the links of the face it
 # draws. WenQuanYi Micro Hei (fonts-wqy-microhei, in scripts/deps.sh)
-# stands in for the East Asian fonts. No link is made under the name
-# Microsoft Sans Serif: with one, the first process of a new prefix was
-# given WenQuanYi Micro Hei itself for that name, and later ones DejaVu
-# Sans, so two programs asking alike drew unlike.
+# stands in for the East Asian fonts. None is made under the name
+# Microsoft Sans Serif: Wine writes its own links for that name (to the
+# East Asian fonts of Windows, which it lacks) over any made before, and
+# until it has, in the first process of a new prefix, such a link made
+# WenQuanYi Micro Hei itself the face drawn for the name.
 vx_link_script_fonts() {
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v 'DejaVu Sans' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
