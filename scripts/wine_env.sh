@@ -59,11 +59,34 @@ vx_start_xvfb() {
   export DISPLAY=":$n"
 }
 
+# The stamp of a made prefix; its number goes up when a prefix made before
+# lacks a setting that vx_make_prefix now makes, so that one is made again.
+VX_PREFIX_STAMP=.vx-ready-3
+
+# Links the face Wine draws for the interface font to a font of the East
+# Asian scripts, as Windows links its interface font: Microsoft Sans Serif
+# (and Tahoma, Segoe UI) has the Latin, Greek, Cyrillic, Hebrew, Arabic
+# and Thai letters itself, and FontLink\SystemLink names the fonts it
+# draws the rest from (MS UI Gothic, SimSun, PMingLiU, Gulim, Microsoft
+# YaHei UI).
+# Wine has no Microsoft Sans Serif and draws DejaVu Sans in its place,
+# which has no Chinese letters, and it follows the links of the face it
+# draws. WenQuanYi Micro Hei (fonts-wqy-microhei, in scripts/deps.sh)
+# stands in for the East Asian fonts. None is made under the name
+# Microsoft Sans Serif: Wine writes its own links for that name (to the
+# East Asian fonts of Windows, which it lacks) over any made before, and
+# until it has, in the first process of a new prefix, such a link made
+# WenQuanYi Micro Hei itself the face drawn for the name.
+vx_link_script_fonts() {
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v 'DejaVu Sans' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+}
+
 # Creates the prefix once. Managed=N: with no window manager in Xvfb, Wine
 # otherwise waits about 2 s for one at every hide or destroy of a top-level
 # window.
 vx_make_prefix() {
-  local stamp="$WINEPREFIX/.vx-ready-2"
+  local stamp="$WINEPREFIX/$VX_PREFIX_STAMP"
   if [[ -e $stamp ]] && ! vx_prefix_settings_ok; then
     vx_log "$WINEPREFIX lost its settings (Managed=N, ShowCrashDialog=0): making it again"
     rm -f "$stamp"
@@ -85,6 +108,7 @@ vx_make_prefix() {
   # A program that crashes ends at once instead of waiting in winedbg's
   # dialog on a display nobody looks at.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  vx_link_script_fonts || vx_log "could not link the interface faces to WenQuanYi Micro Hei"
   wineserver -w
   # The stamp only on a prefix that holds both settings: without Managed=N
   # every window counts as one a window manager places and focuses, which
@@ -111,8 +135,8 @@ vx_prefix_settings_ok() {
 # prefix must not be in use meanwhile.
 vx_clone_prefix() {
   local from=$1 to=$2
-  [[ -e $from/.vx-ready-2 ]] || { vx_log "$from is not a made prefix"; return 1; }
-  [[ $from/.vx-ready-2 -ef $to/.vx-ready-2 ]] && return 0
+  [[ -e $from/$VX_PREFIX_STAMP ]] || { vx_log "$from is not a made prefix"; return 1; }
+  [[ $from/$VX_PREFIX_STAMP -ef $to/$VX_PREFIX_STAMP ]] && return 0
   rm -rf "$to"
   mkdir -p "$(dirname "$to")"
   local tmp="$to.tmp.$$" f

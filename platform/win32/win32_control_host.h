@@ -14,6 +14,19 @@ namespace platform::win32 {
 // ids) well away from IDOK and IDCANCEL.
 inline constexpr int kControlIdBase = 1000;
 
+// The two default fonts of the controls that declare none. Captions
+// (labels, buttons, frames) are fixed texts whose boxes were measured in
+// the forms' face; texts (the text and list boxes) show what other
+// programs name (titles, paths) in any script.
+enum class DefaultFontKind { Caption, Text };
+
+// Both default fonts at one scale, as the form hands them to its controls.
+struct DefaultFonts {
+  HFONT caption = nullptr;
+  HFONT text = nullptr;
+  HFONT For(DefaultFontKind kind) const { return kind == DefaultFontKind::Text ? text : caption; }
+};
+
 class ControlHost {
  public:
   // The form's window: the parent of the controls that lie on the form
@@ -21,9 +34,9 @@ class ControlHost {
   virtual HWND Window() const = 0;
   // The program's module, which owns the windows and the resources.
   virtual HINSTANCE Instance() const = 0;
-  // The scale of the form's window now, and the default font at it.
+  // The scale of the form's window now, and the default fonts at it.
   virtual const ScreenMetrics& Metrics() const = 0;
-  virtual HFONT DefaultFont() const = 0;
+  virtual HFONT DefaultFont(DefaultFontKind kind) const = 0;
   virtual FormEvents& Events() = 0;
 
  protected:

@@ -31,19 +31,19 @@ RECT Win32Control::PlacedRect(const ScreenMetrics& m, HFONT /*font*/) const {
   return {left, top, left + size.cx, top + size.cy};
 }
 
-HFONT Win32Control::Font() const { return font_ ? font_.get() : host_.DefaultFont(); }
+HFONT Win32Control::Font() const { return font_ ? font_.get() : host_.DefaultFont(DefaultKind()); }
 
 HFONT Win32Control::MakeDeclaredFont(int dpiY) const {
   if (!decl_.font.name) return nullptr;
   return CreateFontForDpi(decl_.font.name, decl_.font.points, decl_.font.bold, dpiY);
 }
 
-void Win32Control::Relayout(const ScreenMetrics& m, HFONT defaultFont) {
+void Win32Control::Relayout(const ScreenMetrics& m, const DefaultFonts& defaults) {
   if (!hwnd_) return;
   // The window gets the new font before the old one goes.
   UniqueFont old = std::move(font_);
   font_.reset(MakeDeclaredFont(m.dpiY));
-  const HFONT font = font_ ? font_.get() : defaultFont;
+  const HFONT font = font_ ? font_.get() : defaults.For(DefaultKind());
   ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   old.reset();
   const RECT r = PlacedRect(m, font);

@@ -33,10 +33,12 @@ class Win32Control : public WindowObject {
   virtual void Release();
   // The text and state the declaration gives it.
   virtual void ResetToDeclaration();
-  // The form's DPI changed: the control takes its declared font (or the
-  // form's default font, `defaultFont`) and its place again at the new
-  // scale, in one move.
-  virtual void Relayout(const ScreenMetrics& metrics, HFONT defaultFont);
+  // The form's DPI changed: the control takes its declared font (or its
+  // kind of the form's default fonts, `defaults`) and its place again at
+  // the new scale, in one move.
+  virtual void Relayout(const ScreenMetrics& metrics, const DefaultFonts& defaults);
+  // Which default font the control shows when it declares none.
+  virtual DefaultFontKind DefaultKind() const { return DefaultFontKind::Caption; }
 
   // A control with a window that takes the keyboard has a place in the Tab order.
   virtual bool TakesFocus() const { return false; }
@@ -82,7 +84,8 @@ class Win32Control : public WindowObject {
   std::string text_;
   HWND hwnd_ = nullptr;
   UniqueFont font_;
-  // The font the window was given: its declared one, or the forms' default.
+  // The font the window was given: its declared one, or its kind of the
+  // form's defaults.
   HFONT Font() const;
 };
 

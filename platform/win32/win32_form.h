@@ -66,7 +66,7 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   // and from other forms'.
   HINSTANCE Instance() const override { return runtime_.Instance(); }
   const ScreenMetrics& Metrics() const override { return metrics_; }
-  HFONT DefaultFont() const override;
+  HFONT DefaultFont(DefaultFontKind kind) const override;
   FormEvents& Events() override { return events_; }
 
   // FormWindow: what the lifecycle asks of the real window.
@@ -95,10 +95,17 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   // Gives the window that client size at its corner now, when it has
   // another; a window whose rectangle cannot be read is left as it is.
   void TakeClientSize();
+  // The default fonts at one scale, the form's own.
+  struct OwnFonts {
+    UniqueFont caption;
+    UniqueFont text;
+  };
   // The window works at this DPI from now on: its metrics and its default
-  // font. It returns the default font it had, which the controls may still
-  // show until they are given the new one.
-  UniqueFont UseDpi(int dpiX, int dpiY);
+  // fonts. It returns the default fonts it had, which the controls may
+  // still show until they are given the new ones.
+  OwnFonts UseDpi(int dpiX, int dpiY);
+  // Both default fonts at the form's scale now.
+  DefaultFonts Defaults() const;
   // The window's icons at the sizes for its DPI.
   void ApplyWindowIcons();
   HICON LoadIconSized(int width, int height) const;
@@ -106,7 +113,7 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   // scale changed. It takes the suggested rectangle and lays itself out
   // again at the new DPI.
   void OnDpiChanged(WPARAM wParam, LPARAM lParam);
-  // Hands every control the form's metrics and default font at its DPI.
+  // Hands every control the form's metrics and default fonts at its DPI.
   void RelayoutControls();
   void CreateControls();
   void BringToFront();
@@ -147,7 +154,7 @@ class Win32Form : public Form, public WindowObject, private ControlHost, private
   UniqueIcon scaledBigIcon_;
   UniqueIcon scaledSmallIcon_;
   ScreenMetrics metrics_;
-  UniqueFont defaultFont_;  // at metrics_; null: the run time's
+  OwnFonts defaultFonts_;  // at metrics_; null: the run time's
   bool hasMenuBar_ = false;
   bool resizeAtRestore_ = false;  // the DPI changed while it was minimized
   MenuBar menuBar_;

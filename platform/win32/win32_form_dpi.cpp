@@ -54,20 +54,27 @@ void Win32Form::TakeClientSize() {
                  placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-UniqueFont Win32Form::UseDpi(int dpiX, int dpiY) {
-  const bool same = defaultFont_ && metrics_.dpiX == dpiX && metrics_.dpiY == dpiY;
+Win32Form::OwnFonts Win32Form::UseDpi(int dpiX, int dpiY) {
+  const bool same = defaultFonts_.caption && defaultFonts_.text && metrics_.dpiX == dpiX &&
+                    metrics_.dpiY == dpiY;
   metrics_.dpiX = dpiX;
   metrics_.dpiY = dpiY;
-  UniqueFont before;
+  OwnFonts before;
   if (!same) {
-    before = std::move(defaultFont_);
-    defaultFont_.reset(runtime_.CreateDefaultFont(dpiY));
+    before = std::move(defaultFonts_);
+    defaultFonts_.caption.reset(runtime_.CreateDefaultFont(DefaultFontKind::Caption, dpiY));
+    defaultFonts_.text.reset(runtime_.CreateDefaultFont(DefaultFontKind::Text, dpiY));
   }
   return before;
 }
 
-HFONT Win32Form::DefaultFont() const {
-  return defaultFont_ ? defaultFont_.get() : runtime_.DefaultFont();
+HFONT Win32Form::DefaultFont(DefaultFontKind kind) const {
+  const UniqueFont& own = kind == DefaultFontKind::Text ? defaultFonts_.text : defaultFonts_.caption;
+  return own ? own.get() : runtime_.DefaultFont(kind);
+}
+
+DefaultFonts Win32Form::Defaults() const {
+  return {DefaultFont(DefaultFontKind::Caption), DefaultFont(DefaultFontKind::Text)};
 }
 
 HICON Win32Form::LoadIconSized(int width, int height) const {
@@ -106,8 +113,8 @@ void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
   // message's.)
   const int dpiX = LOWORD(wParam), dpiY = HIWORD(wParam);
   if (dpiX <= 0 || dpiY <= 0 || !hwnd_) return;
-  // The controls show the old default font until they are handed the new one.
-  const UniqueFont before = UseDpi(dpiX, dpiY);
+  // The controls show the old default fonts until they are handed the new ones.
+  const OwnFonts before = UseDpi(dpiX, dpiY);
   ApplyWindowIcons();
   if (::IsIconic(hwnd_)) {
     // A minimized window (the main window in the tray) takes its new size
@@ -132,11 +139,11 @@ void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
 void Win32Form::RelayoutControls() {
   // Containers first: a frame's children are placed inside the frame's
   // new size.
-  const HFONT font = DefaultFont();
+  const DefaultFonts fonts = Defaults();
   for (const auto& c : controls_)
-    if (c->Decl().parent < 0) c->Relayout(metrics_, font);
+    if (c->Decl().parent < 0) c->Relayout(metrics_, fonts);
   for (const auto& c : controls_)
-    if (c->Decl().parent >= 0) c->Relayout(metrics_, font);
+    if (c->Decl().parent >= 0) c->Relayout(metrics_, fonts);
   ::InvalidateRect(hwnd_, nullptr, TRUE);
   for (const auto& c : controls_)
     if (c->Hwnd()) ::InvalidateRect(c->Hwnd(), nullptr, TRUE);

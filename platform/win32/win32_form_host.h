@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win32/win32_control_host.h"
 #include "platform/win32/win32_metrics.h"
 
 namespace platform::win32 {
@@ -18,10 +19,11 @@ class FormHost {
   virtual HINSTANCE Instance() const = 0;
   // The system's scale: a window's before it lies on a monitor.
   virtual const ScreenMetrics& Metrics() const = 0;
-  // A new default font at this DPI, the caller's to delete.
-  virtual HFONT CreateDefaultFont(int dpiY) const = 0;
-  // The default font at the system's scale, for a form that has none of its own.
-  virtual HFONT DefaultFont() const = 0;
+  // A new default font of that kind at this DPI, the caller's to delete.
+  virtual HFONT CreateDefaultFont(DefaultFontKind kind, int dpiY) const = 0;
+  // The default font of that kind at the system's scale, for a form that
+  // has none of its own.
+  virtual HFONT DefaultFont(DefaultFontKind kind) const = 0;
   // The hidden, untitled top-level window that owns the forms without a
   // taskbar button; null when it could not be made.
   virtual HWND HiddenOwner() = 0;

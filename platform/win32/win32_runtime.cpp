@@ -52,19 +52,22 @@ Win32Runtime::Win32Runtime(HINSTANCE instance, AppInfo app)
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&icc);
 
-  defaultFace_ = DefaultFace(metrics_.dpiY);
-  defaultFont_.reset(CreateDefaultFont(metrics_.dpiY));
+  captionFace_ = DefaultFace(metrics_.dpiY);
+  captionFont_.reset(CreateDefaultFont(DefaultFontKind::Caption, metrics_.dpiY));
+  textFont_.reset(CreateDefaultFont(DefaultFontKind::Text, metrics_.dpiY));
 
   RegisterWindowClasses(instance_);
   taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
 }
 
-HFONT Win32Runtime::DefaultFont() const {
-  return defaultFont_ ? defaultFont_.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+HFONT Win32Runtime::DefaultFont(DefaultFontKind kind) const {
+  const UniqueFont& font = kind == DefaultFontKind::Text ? textFont_ : captionFont_;
+  return font ? font.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
-HFONT Win32Runtime::CreateDefaultFont(int dpiY) const {
-  return CreateFontForDpi(defaultFace_, kDefaultFontPoints, false, dpiY);
+HFONT Win32Runtime::CreateDefaultFont(DefaultFontKind kind, int dpiY) const {
+  const char* face = kind == DefaultFontKind::Text ? kDefaultFontFace : captionFace_;
+  return CreateFontForDpi(face, kDefaultFontPoints, false, dpiY);
 }
 
 Win32Runtime::~Win32Runtime() {

@@ -38,17 +38,21 @@ class Win32Runtime : public Runtime, public FormHost {
   // FormHost: for the forms.
   HINSTANCE Instance() const override { return instance_; }
   const ScreenMetrics& Metrics() const override { return metrics_; }
-  // The font of every control that declares none, at 8 points: Microsoft
+  // The fonts of the controls that declare none, at 8 points: Microsoft
   // Sans Serif, outlines with MS Sans Serif's metrics that the system
-  // links to other scripts' fonts; MS Sans Serif itself where the system
-  // has no such face (Windows 95, 98 and NT 4). The face is chosen once
-  // per run time. This font is for the system DPI; each form makes its own
-  // for the DPI of its window (CreateDefaultFont) and falls back to this one.
+  // links to other scripts' fonts. Where the system has no such face
+  // (Windows 95, 98 and NT 4; Wine) the captions take MS Sans Serif
+  // itself, whose metrics their boxes were measured in; the texts still
+  // ask for Microsoft Sans Serif, so the face the system draws in its
+  // place, with that face's links, shows the scripts MS Sans Serif has no
+  // letters for. The captions' face is chosen once per run time. These
+  // fonts are for the system DPI; each form makes its own for the DPI of
+  // its window (CreateDefaultFont) and falls back to these.
   static constexpr char kDefaultFontFace[] = "Microsoft Sans Serif";
   static constexpr char kFallbackFontFace[] = "MS Sans Serif";
   static constexpr float kDefaultFontPoints = 8.0f;
-  HFONT DefaultFont() const override;
-  HFONT CreateDefaultFont(int dpiY) const override;
+  HFONT DefaultFont(DefaultFontKind kind) const override;
+  HFONT CreateDefaultFont(DefaultFontKind kind, int dpiY) const override;
   HWND HiddenOwner() override;
   UINT TaskbarCreatedMessage() const override { return taskbarCreated_; }
   void Register(Win32Form* form) override;
@@ -72,8 +76,9 @@ class Win32Runtime : public Runtime, public FormHost {
   HINSTANCE instance_;
   AppInfo app_;
   ScreenMetrics metrics_;
-  const char* defaultFace_ = kFallbackFontFace;
-  UniqueFont defaultFont_;
+  const char* captionFace_ = kFallbackFontFace;
+  UniqueFont captionFont_;
+  UniqueFont textFont_;
   UINT taskbarCreated_ = 0;
   HWND owner_ = nullptr;
   bool ownerTried_ = false;

@@ -16,6 +16,8 @@ class Typed : public Win32Control {
   using Win32Control::Win32Control;
 
   bool TakesFocus() const override { return decl_.tabIndex >= 0; }
+  // What the user types or the list shows may be in any script.
+  DefaultFontKind DefaultKind() const override { return DefaultFontKind::Text; }
 
   LRESULT OnMessage(const Message& m) override {
     switch (m.id) {

@@ -23,9 +23,13 @@ struct FontFace {
   bool bold;
   const char* fallback = nullptr;  // the face drawn where the system has no `face`
 };
-// Every form's default: Microsoft Sans Serif, or MS Sans Serif where the
-// system has no Microsoft Sans Serif (Windows 95, 98, NT 4, Wine).
+// Every form's default for its captions: Microsoft Sans Serif, or MS Sans
+// Serif where the system has no Microsoft Sans Serif (Windows 95, 98, NT 4,
+// Wine).
 inline constexpr FontFace kFormFont = {"Microsoft Sans Serif", 8.0, false, "MS Sans Serif"};
+// The list's and the text boxes' default: Microsoft Sans Serif by that name
+// everywhere, drawn where the system lacks it in the face it puts there.
+inline constexpr FontFace kTextFont = {"Microsoft Sans Serif", 8.0, false};
 inline constexpr FontFace kSplashVersionFont = {"Arial", 12.0, true};
 inline constexpr FontFace kSplashLineFont = {"Arial", 8.25, false};
 

@@ -367,6 +367,16 @@ void CheckMainControls(HWND main, int dpi) {
     Check(std::string(c.name) + " at its place", found != nullptr,
           std::string(c.windowClass) + " expected at " + ExpectedText(p, dpi) +
               (nearest.right ? ", the one there is " + RectText(nearest) : ", none there"));
+    if (!found) continue;
+    // A list's row and a text box hold a whole line of the font they show
+    // titles and paths in.
+    const int line = Measure("Ag", kTextFont, dpi).lineHeight;
+    RECT client = {};
+    GetClientRect(found, &client);
+    const bool list = std::string(c.windowClass) == "ListBox";
+    const int room = list ? static_cast<int>(SendMessageW(found, LB_GETITEMHEIGHT, 0, 0)) : client.bottom;
+    Check(std::string(c.name) + (list ? "'s rows hold" : " holds") + " a line of " + kTextFont.face,
+          room >= line, std::to_string(room) + " px for a line of " + std::to_string(line) + " px");
   }
 }
 

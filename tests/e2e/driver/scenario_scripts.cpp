@@ -2,22 +2,28 @@
 // Greek, Chinese, Arabic and with an emoji are listed exactly as they read
 // (the list read back in UTF-16, as every other program reads it), the
 // Chinese row shows its own window's handle, and a program whose file name
-// is in Cyrillic shows that name whole in "Full path to task". The list is
-// saved as a picture (scripts_titles.png in the out folder) for a human to
-// judge how each script is drawn: legibly where the forms' font is
-// Microsoft Sans Serif, which the system links to other scripts' fonts
-// (the emoji may be one box: GDI draws no colour emoji); where the system
-// lacks that face the forms fall back to MS Sans Serif, a bitmap font of
-// one code page, which shows only that code page's letters.
+// is in Cyrillic shows that name whole in "Full path to task". Each row in
+// another script is drawn as this driver draws its title in the list's
+// font, Microsoft Sans Serif asked for by that name (the system links it
+// to other scripts' fonts, and where it lacks that face draws its own in
+// its place, with that one's links), not as MS Sans Serif's bars for the
+// letters of no code page it has. The list is saved as a picture
+// (scripts_titles.png in the out folder) for a human to judge how each
+// script is drawn (the emoji may be one box: GDI draws no colour emoji).
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/driver/expected.h"
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
+#include "tests/e2e/driver/user_view.h"
 #include "tests/e2e/driver/vantorix_app.h"
 #include "tests/e2e/driver/win.h"
 
@@ -57,6 +63,135 @@ std::string WideExeFile(DWORD pid) {
   return name;
 }
 
+// A row's ink: the pixels that differ clearly from the row's background,
+// as a mask, and the box they lie in.
+struct RowInk {
+  int width = 0, height = 0;
+  std::vector<bool> ink;
+  RECT box = {0, 0, 0, 0};
+  std::string face;  // the face the system drew, when drawn here
+  bool At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && ink[static_cast<size_t>(y) * width + x];
+  }
+};
+
+bool Differs(COLORREF a, COLORREF b) {
+  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+  return std::max({d(GetRValue(a), GetRValue(b)), d(GetGValue(a), GetGValue(b)),
+                   d(GetBValue(a), GetBValue(b))}) > 110;
+}
+
+template <typename ColourAt>
+RowInk InkOf(int width, int height, COLORREF background, ColourAt colourAt) {
+  RowInk out;
+  out.width = width;
+  out.height = height;
+  out.ink.assign(static_cast<size_t>(width) * height, false);
+  out.box = {width, height, 0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (Differs(colourAt(x, y), background)) {
+        out.ink[static_cast<size_t>(y) * width + x] = true;
+        out.box = {std::min<LONG>(out.box.left, x), std::min<LONG>(out.box.top, y),
+                   std::max<LONG>(out.box.right, x + 1), std::max<LONG>(out.box.bottom, y + 1)};
+      }
+  if (out.box.right <= out.box.left) out.box = {0, 0, 0, 0};
+  return out;
+}
+
+// `text` drawn black on white in `font` at `dpi`, in a picture of w x h.
+RowInk Rendered(const std::string& text, const expected::FontFace& font, int dpi, int w, int h) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib) {
+    DeleteDC(dc);
+    return {};
+  }
+  HGDIOBJ oldBitmap = SelectObject(dc, dib);
+  HFONT f = CreateFontA(-static_cast<int>(std::lround(font.points * dpi / 72.0)), 0, 0, 0,
+                        font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, font.face);
+  HGDIOBJ oldFont = SelectObject(dc, f);
+  RECT all = {0, 0, w, h};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  const std::wstring wide = Widen(text);
+  ExtTextOutW(dc, 2, 0, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+  GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  RowInk out = InkOf(w, h, RGB(255, 255, 255), [&](int x, int y) {
+    const uint32_t v = p[static_cast<size_t>(y) * w + x];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  });
+  char face[LF_FACESIZE] = {};
+  if (GetTextFaceA(dc, sizeof face, face) > 0) out.face = face;
+  SelectObject(dc, oldFont);
+  DeleteObject(f);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  return out;
+}
+
+// The share of the two masks' ink that they hold in common, laid one on
+// the other by their ink boxes' corners (1: the same glyphs).
+double Overlap(const RowInk& a, const RowInk& b) {
+  const int w = std::max(a.box.right - a.box.left, b.box.right - b.box.left);
+  const int h = std::max(a.box.bottom - a.box.top, b.box.bottom - b.box.top);
+  int both = 0, either = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool inA = a.At(a.box.left + x, a.box.top + y), inB = b.At(b.box.left + x, b.box.top + y);
+      both += inA && inB;
+      either += inA || inB;
+    }
+  return either ? static_cast<double>(both) / either : 0.0;
+}
+
+// The row of `title` on the screen, as the user sees it, against the title
+// drawn here in the list's font.
+void CheckRowDrawn(const Vantorix& app, const std::string& title) {
+  const std::string name = "row \"" + title + "\" drawn in " + expected::kTextFont.face;
+  const HWND list = app.List();
+  const int row = app.RowOf(title);
+  const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  const RECT client = ClientRectOnScreen(list);
+  if (!Check(name + ": the row is in view, not the selection",
+             row >= top && height > 0 && client.top + (row - top + 1) * height <= client.bottom &&
+                 ListCurSel(list) != row,
+             "row " + std::to_string(row) + ", top " + std::to_string(top) + ", selection " +
+                 std::to_string(ListCurSel(list))))
+    return;
+  const RECT shown = {client.left, client.top + (row - top) * height, client.right,
+                      client.top + (row - top + 1) * height};
+  const Pixels px = Grab("row", shown);
+  if (!Check(name + ": the row's pixels are read", !px.Empty())) return;
+  // Past the text, at the row's right end, lies its background.
+  const COLORREF background = px.Color(px.width - 2, px.height / 2);
+  const RowInk seen = InkOf(px.width, px.height, background, [&](int x, int y) { return px.Color(x, y); });
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const RowInk meant = Rendered(title, expected::kTextFont, dpi, px.width, px.height);
+  const int seenWidth = seen.box.right - seen.box.left, meantWidth = meant.box.right - meant.box.left;
+  const double overlap = Overlap(seen, meant);
+  Check(name, meantWidth > 0 && std::abs(seenWidth - meantWidth) <= 2 && overlap >= 0.7,
+        "ink " + std::to_string(seenWidth) + "x" + std::to_string(seen.box.bottom - seen.box.top) +
+            " px, drawn here in " + meant.face + " " + std::to_string(meantWidth) + "x" +
+            std::to_string(meant.box.bottom - meant.box.top) + " px, " +
+            std::to_string(static_cast<int>(overlap * 100)) + "% of the ink in common");
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -83,6 +218,9 @@ E2E_SCENARIO(TitlesInEveryScript, "scripts.titles") {
   for (const auto& [title, w] : windows)
     Check("row \"" + title + "\" reads exactly its window's title", app.RowOf(title) >= 0,
           "rows: " + Join(app.Titles()));
+
+  // Before a click selects one of them.
+  for (const char* title : expected::kScriptTitles) CheckRowDrawn(app, title);
 
   HWND chinese = nullptr;
   for (const auto& [title, w] : windows)
