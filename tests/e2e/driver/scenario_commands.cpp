@@ -96,18 +96,6 @@ class BellWatch {
 
 DWORD PriorityOf(DWORD pid) { return FactsOf(pid).priorityClass; }
 
-int ZIndex(HWND w) {
-  auto z = TopLevelZOrder();
-  for (size_t i = 0; i < z.size(); ++i)
-    if (z[i] == w) return static_cast<int>(i);
-  return -1;
-}
-
-bool Above(HWND a, HWND b) {
-  int ia = ZIndex(a), ib = ZIndex(b);
-  return ia >= 0 && ib >= 0 && ia < ib;
-}
-
 // Puts `w` at the top of the z-order without activating it.
 void RaiseQuietly(HWND w) {
   SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -27,18 +27,6 @@ namespace {
 
 using expected::TasksEntry;
 
-int ZIndex(HWND w) {
-  auto z = TopLevelZOrder();
-  for (size_t i = 0; i < z.size(); ++i)
-    if (z[i] == w) return static_cast<int>(i);
-  return -1;
-}
-
-bool Above(HWND a, HWND b) {
-  int ia = ZIndex(a), ib = ZIndex(b);
-  return ia >= 0 && ib >= 0 && ia < ib;
-}
-
 // A target helper whose one thread stops reading messages on Stop and goes
 // on when Go sets its event; a stopped one is let go when this ends, so no
 // process of the run stays stuck.

@@ -17,15 +17,6 @@
 namespace e2e {
 namespace {
 
-// Whether `upper` lies above `lower` in the z-order of top-level windows.
-bool Above(HWND upper, HWND lower) {
-  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (w == upper) return true;
-    if (w == lower) return false;
-  }
-  return false;
-}
-
 // The first top-level windows in z-order, for failure details.
 std::string ZOrder() {
   std::string out;

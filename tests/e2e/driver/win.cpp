@@ -164,6 +164,15 @@ std::vector<HWND> TopLevelZOrder() {
   return windows;
 }
 
+bool Above(HWND upper, HWND lower) {
+  bool upperSeen = false;
+  for (HWND w : TopLevelZOrder()) {
+    if (w == lower) return upperSeen;
+    if (w == upper) upperSeen = true;
+  }
+  return false;
+}
+
 std::vector<HWND> FindTopLevel(DWORD pid, const std::string& cls, const std::string& title,
                                bool visibleOnly) {
   std::vector<HWND> found;

@@ -76,6 +76,9 @@ DWORD PidOf(HWND hwnd);
 std::string TextOf(HWND hwnd);
 // Every top-level window, top of the z-order first.
 std::vector<HWND> TopLevelZOrder();
+// Whether `upper` lies above `lower` among the top-level windows (false
+// when either is not there).
+bool Above(HWND upper, HWND lower);
 // Top-level windows matching all given filters (empty / 0 = any).
 std::vector<HWND> FindTopLevel(DWORD pid, const std::string& cls, const std::string& title,
                                bool visibleOnly);
