@@ -201,11 +201,9 @@ void Form1::Control_MouseUp(int control, int button, int shift, float x, float y
 // A task command runs through its table's dispatch; File > Exit and
 // Help > About are the window's own.
 void Form1::Menu_Click(int menu) {
-  for (const tasks::TaskCommand& command : tasks::TaskCommands::All()) {
-    if (Form1MenuNamed(command.menu) == menu) {
-      commands_.Run(command);
-      return;
-    }
+  if (const tasks::TaskCommand* command = tasks::TaskCommands::Named(Form1MenuName(menu))) {
+    commands_.Run(*command);
+    return;
   }
   if (menu == Form1Menu::MnuExit) mnuExit_Click();
   if (menu == Form1Menu::MnuAbout) mnuAbout_Click();

@@ -116,4 +116,10 @@ int Form1MenuNamed(std::string_view name) {
   return -1;
 }
 
+std::string_view Form1MenuName(int menu) {
+  for (const MenuDecl& m : kMenus)
+    if (m.id == menu) return m.name;
+  return {};
+}
+
 }  // namespace ui

@@ -67,5 +67,8 @@ int Form1ControlNamed(std::string_view name);
 // The number of the menu entry of Form1 with that name in the menu table
 // (the task commands name their entries so); -1 when there is none.
 int Form1MenuNamed(std::string_view name);
+// The name of Form1's menu entry with that number in the menu table (the
+// task commands name their entries so); empty when there is none.
+std::string_view Form1MenuName(int menu);
 
 }  // namespace ui
