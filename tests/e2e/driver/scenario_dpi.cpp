@@ -417,39 +417,6 @@ double Match(const ScreenPixels& px, const RECT& shown, const std::vector<COLORR
   return all ? static_cast<double>(same) / all : 0.0;
 }
 
-// Draws into a 32-bit top-down picture of w x h filled with `background`.
-template <typename Paint>
-std::vector<COLORREF> Render(int w, int h, COLORREF background, Paint paint) {
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  std::vector<COLORREF> out;
-  if (!dib) {
-    DeleteDC(dc);
-    return out;
-  }
-  HGDIOBJ old = SelectObject(dc, dib);
-  HBRUSH brush = CreateSolidBrush(background);
-  RECT all = {0, 0, w, h};
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  paint(dc);
-  GdiFlush();
-  const auto* p = static_cast<const uint32_t*>(bits);
-  out.resize(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < out.size(); ++i) out[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-  SelectObject(dc, old);
-  DeleteObject(dib);
-  DeleteDC(dc);
-  return out;
-}
-
 // The program's first bitmap and first icon, read from its file as any
 // resource viewer reads them.
 BOOL CALLBACK FirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {

@@ -30,24 +30,6 @@
 namespace e2e {
 namespace {
 
-std::wstring Widen(const std::string& utf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  if (n > 0)
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
-  return out;
-}
-
 // The process's file name as the system reports it in UTF-16 (the wide
 // ToolHelp record, which no code page narrows), in UTF-8; empty when the
 // process is not in the snapshot.
@@ -101,44 +83,26 @@ RowInk InkOf(int width, int height, COLORREF background, ColourAt colourAt) {
 
 // `text` drawn black on white in `font` at `dpi`, in a picture of w x h.
 RowInk Rendered(const std::string& text, const expected::FontFace& font, int dpi, int w, int h) {
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib) {
-    DeleteDC(dc);
-    return {};
-  }
-  HGDIOBJ oldBitmap = SelectObject(dc, dib);
-  HFONT f = CreateFontA(-static_cast<int>(std::lround(font.points * dpi / 72.0)), 0, 0, 0,
-                        font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, font.face);
-  HGDIOBJ oldFont = SelectObject(dc, f);
-  RECT all = {0, 0, w, h};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SetTextColor(dc, RGB(0, 0, 0));
-  SetBkMode(dc, TRANSPARENT);
-  const std::wstring wide = Widen(text);
-  ExtTextOutW(dc, 2, 0, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
-  GdiFlush();
-  const auto* p = static_cast<const uint32_t*>(bits);
-  RowInk out = InkOf(w, h, RGB(255, 255, 255), [&](int x, int y) {
-    const uint32_t v = p[static_cast<size_t>(y) * w + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  std::string face;
+  const std::vector<COLORREF> picture = Render(w, h, RGB(255, 255, 255), [&](HDC dc) {
+    HFONT f = CreateFontA(-static_cast<int>(std::lround(font.points * dpi / 72.0)), 0, 0, 0,
+                          font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, font.face);
+    HGDIOBJ oldFont = SelectObject(dc, f);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    const std::wstring wide = Widen(text);
+    ExtTextOutW(dc, 2, 0, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+    char drawn[LF_FACESIZE] = {};
+    if (GetTextFaceA(dc, sizeof drawn, drawn) > 0) face = drawn;
+    SelectObject(dc, oldFont);
+    DeleteObject(f);
   });
-  char face[LF_FACESIZE] = {};
-  if (GetTextFaceA(dc, sizeof face, face) > 0) out.face = face;
-  SelectObject(dc, oldFont);
-  DeleteObject(f);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(dib);
-  DeleteDC(dc);
+  if (picture.empty()) return {};
+  RowInk out = InkOf(w, h, RGB(255, 255, 255),
+                     [&](int x, int y) { return picture[static_cast<size_t>(y) * w + x]; });
+  out.face = face;
   return out;
 }
 
