@@ -247,8 +247,82 @@ int ResetDisplayHere() {
   return ChangeDisplaySettingsExA(nullptr, &mode, nullptr, CDS_RESET, nullptr);
 }
 
+namespace {
+// Wine 10 keeps each display source's density in a volatile key of its own
+// under kWineVideoKey in HKLM (a value "Dpi" beside "GPUID", both
+// Wine's own). The desktop writes it from its own density when it starts,
+// and a program reads it when it starts: it is the monitor's density that
+// GetDpiForWindow gives. A display reset rewrites it only where the mode is
+// set without XRandR (the 32-bit X driver without the 32-bit X libraries);
+// where XRandR sets the mode, the desktop writes it again at its own
+// density. So the driver writes the value itself, as the display settings
+// set a monitor's scale on Windows. On Windows and under Wine 8 no key there
+// has both values, and nothing is written.
+constexpr char kWineVideoKey[] =
+    "System\\CurrentControlSet\\Hardware Profiles\\Current\\System\\CurrentControlSet\\Control\\Video";
+
+// Writes `dpi` into every source key at or below `key` (at most `depth`
+// levels down); counts what it wrote and what it could not.
+void WriteSourceDpi(HKEY key, int depth, DWORD dpi, int* written, int* failed) {
+  DWORD dpiType = 0, gpuType = 0;
+  if (RegQueryValueExA(key, "Dpi", nullptr, &dpiType, nullptr, nullptr) == ERROR_SUCCESS &&
+      dpiType == REG_DWORD &&
+      RegQueryValueExA(key, "GPUID", nullptr, &gpuType, nullptr, nullptr) == ERROR_SUCCESS) {
+    if (RegSetValueExA(key, "Dpi", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+        ERROR_SUCCESS)
+      ++*written;
+    else
+      ++*failed;
+  }
+  if (depth == 0) return;
+  for (DWORD i = 0;; ++i) {
+    char name[256] = {};
+    DWORD size = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY sub = nullptr;
+    if (RegOpenKeyExA(key, name, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS, &sub) !=
+        ERROR_SUCCESS)
+      continue;
+    WriteSourceDpi(sub, depth - 1, dpi, written, failed);
+    RegCloseKey(sub);
+  }
+}
+
+// A program reads the display's keys again when HKLM\HARDWARE\DEVICEMAP\VIDEO
+// was written after its last read. A value written as it stands does not
+// count (Wine keeps the key's time then), so the driver adds a value of its
+// own there and takes it away again: the programs already running (this
+// driver included) then see the new density as the ones started afterwards
+// do, as after a display reset. False when it could not.
+bool TouchVideoMap() {
+  HKEY video = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\VIDEO", 0, KEY_SET_VALUE, &video) != ERROR_SUCCESS)
+    return false;
+  constexpr char kMark[] = "Vantorix e2e driver";
+  const DWORD one = 1;
+  const bool ok =
+      RegSetValueExA(video, kMark, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one) == ERROR_SUCCESS;
+  RegDeleteValueA(video, kMark);
+  RegCloseKey(video);
+  return ok;
+}
+}  // namespace
+
 bool SetScreenDpi(DWORD dpi, std::string* note) {
   if (!WriteLogPixels(dpi)) return false;
+  int written = 0, failed = 0;
+  if (HKEY video = nullptr; RegOpenKeyExA(HKEY_LOCAL_MACHINE, kWineVideoKey, 0,
+                                          KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &video) == ERROR_SUCCESS) {
+    WriteSourceDpi(video, 3, dpi, &written, &failed);
+    RegCloseKey(video);
+  }
+  if (written > 0 || failed > 0) {
+    const bool touched = TouchVideoMap();
+    if (note)
+      *note = "the display sources' density set to " + std::to_string(dpi) + ": " + std::to_string(written) +
+              " written, " + std::to_string(failed) + " not" + (touched ? "" : "; the display map not rewritten");
+    return failed == 0 && touched;
+  }
   // This driver read the density before the write; the reset must come
   // from a process that reads it after.
   char self[MAX_PATH] = {};
