@@ -104,17 +104,21 @@ void TaskEnumeration::FindAllApps() {
   platform::ProcessEntry entry;
   entry.dwSize = static_cast<int32_t>(sizeof(platform::ProcessEntry));
 
-  // Each window is considered once: a chain that loops back, or runs on
-  // past any real desktop, ends the walk.
   try {
-    std::unordered_set<int32_t> seen;
-    int steps = 0;
-    for (int32_t hwnd = api_.GetWindow(mainWindow_(), platform::kGwHwndFirst); hwnd != 0;
-         hwnd = api_.GetWindow(hwnd, platform::kGwHwndNext)) {
-      if (!seen.insert(hwnd).second) break;
+    // Other programs raise, lower, open and close windows while the chain
+    // is walked, and a window raised from below the walk's place to above
+    // it would be missed though it was there all along. So the windows are
+    // taken first, in a walk that only follows the chain, and taken again
+    // until two walks agree; the rows are then read from that list.
+    std::vector<int32_t> chain = WalkChain();
+    for (int walks = 1; walks < kMaxWalks; ++walks) {
+      std::vector<int32_t> again = WalkChain();
+      if (again == chain) break;
+      chain = std::move(again);
+    }
+    for (int32_t hwnd : chain) {
       AddRow(hwnd, snapshot.get(), entry);
       busy.Tick();
-      if (++steps >= kMaxWalkSteps) break;
     }
   } catch (const std::exception& e) {
     // Out of memory: the walk stops at the window it was on. Every row
@@ -126,6 +130,19 @@ void TaskEnumeration::FindAllApps() {
   redraw.On();
   busy.End();
   if (closed != platform::kWin32True) runtime_.MsgBox(kSnapshotNotClosed, kMbOk);
+}
+
+std::vector<int32_t> TaskEnumeration::WalkChain() {
+  // A chain that loops back, or runs on past any real desktop, ends the walk.
+  std::vector<int32_t> chain;
+  std::unordered_set<int32_t> seen;
+  for (int32_t hwnd = api_.GetWindow(mainWindow_(), platform::kGwHwndFirst); hwnd != 0;
+       hwnd = api_.GetWindow(hwnd, platform::kGwHwndNext)) {
+    if (!seen.insert(hwnd).second) break;
+    chain.push_back(hwnd);
+    if (static_cast<int>(chain.size()) >= kMaxWalkSteps) break;
+  }
+  return chain;
 }
 
 void TaskEnumeration::AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEntry& entry) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/forms.h"
 #include "platform/windows_api.h"
@@ -13,6 +14,9 @@ namespace tasks {
 // The walk of the z-order chain stops after this many windows, so a chain
 // that other programs change under it cannot keep it going for ever.
 inline constexpr int kMaxWalkSteps = 65536;
+// The chain is walked again until two walks in a row find the same windows,
+// at most this many times in all; then the last walk counts.
+inline constexpr int kMaxWalks = 4;
 // The longest title kept, in bytes; a longer one is cut there, before the
 // character that would be split. A window may report any length (2 GB among
 // them) and must not make the rebuild ask for that much memory.
@@ -44,6 +48,9 @@ class TaskEnumeration {
   // Reads one window's row and appends its title and record at once, so the
   // table is whole at every moment a message box may let other events in.
   void AddRow(int32_t hwnd, int32_t snapshot, platform::ProcessEntry& entry);
+  // The top-level windows in z-order from the top, as one walk of the chain
+  // meets them: each once, at most kMaxWalkSteps.
+  std::vector<int32_t> WalkChain();
 
   TaskTable& table_;
   platform::WindowsApi& api_;

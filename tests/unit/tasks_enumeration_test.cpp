@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,13 +410,42 @@ TEST_F(TasksTest, ProcessEndingBetweenSnapshotAndOpenKeepsItsSnapshotDetails) {
   EXPECT_EQ(Text("lstPath", 1), "C:\\app16.exe");
 }
 
-TEST_F(TasksTest, WindowDestroyedWhileTheWalkStandsOnItEndsTheChain) {
+TEST_F(TasksTest, WindowDestroyedWhileTheWalkStandsOnItIsLeftOutAndTheWindowsAfterItAreListed) {
   const int32_t a = AddTask(0x10, "A");
   AddTask(0x20, "B");
-  // The walk asks for the window after A: A has just gone.
+  // The walk asks for the window after A: A has just gone, and that chain
+  // ends there.
   win.Before("GetWindow", 3, [this, a] { win.DestroyWindow(a); });
   enumeration.FindAllApps();
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "B"}));
+}
+
+// Another program's window comes to the top while the walk is below its
+// old place (a program the user switched to): it is listed, at the top.
+TEST_F(TasksTest, WindowRaisedAboveTheWalksPlaceIsListedInItsNewPlace) {
+  AddTask(0x10, "A");
+  AddTask(0x20, "B");
+  const int32_t c = AddTask(0x30, "C");
+  win.Before("GetWindow", 3, [this, c] { win.RaiseWindow(c); });
+  enumeration.FindAllApps();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"C", "Vantorix", "A", "B"}));
+  EXPECT_EQ(win.CallCount("OpenProcess"), 4);  // each window read once
+}
+
+// A desktop that changes during every walk does not keep the rebuild
+// walking: the last walk counts.
+TEST_F(TasksTest, ChainThatChangesInEveryWalkIsWalkedABoundedNumberOfTimes) {
+  AddTask(0x10, "A");
+  AddTask(0x20, "B");
+  // Before the second call of each walk, the bottom window comes to the top.
+  std::function<void()> churn = [this, &churn] {
+    win.RaiseWindow(win.ZOrder().back());
+    win.Before("GetWindow", 3, churn);
+  };
+  win.Before("GetWindow", 2, churn);
+  enumeration.FindAllApps();
+  EXPECT_EQ(win.CallCount("GetWindow"), kMaxWalks * 3);
+  EXPECT_EQ(table.RowCount(), 2);
 }
 
 TEST_F(TasksTest, WindowClosingBeforeItsOwnerIsReadDoesNotBorrowThePreviousRowsProcess) {
@@ -477,7 +507,7 @@ TEST_F(TasksTest, WalkConsidersEachWindowOnceWhenTheChainCycles) {
   win.SetNextOverride(b, a);
   enumeration.FindAllApps();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Vantorix", "A", "B"}));
-  EXPECT_EQ(win.CallCount("GetWindow"), 4);
+  EXPECT_EQ(win.CallCount("GetWindow"), 2 * 4);  // two walks that agree
 }
 
 // A desktop whose chain never ends: every window leads to a new one.
@@ -497,7 +527,7 @@ TEST_F(TasksTest, WalkIsBoundedOnAChainThatNeverEnds) {
   TaskTable t(list);
   TaskEnumeration e(t, desk, runtime, taskStyleMask, [] { return 0x1000; }, [] {});
   e.FindAllApps();
-  EXPECT_EQ(desk.calls, kMaxWalkSteps);
+  EXPECT_EQ(desk.calls, 2 * kMaxWalkSteps);  // two walks, each to the bound, that agree
   EXPECT_EQ(t.RowCount(), 0);
   EXPECT_EQ(desk.OpenHandles(), std::vector<std::string>{});
 }
@@ -544,7 +574,7 @@ TEST_F(TasksTest, SnapshotFailingShowsItsMessageOnceAndEndsTheProgram) {
   EXPECT_EQ(exitSequences, 1);
   EXPECT_EQ(runtime.ExitCode(), 1);  // an end that is a failure says so
   EXPECT_EQ(table.RowCount(), 0);
-  EXPECT_EQ(win.CallCount("GetWindow"), 3);  // from the first rebuild only
+  EXPECT_EQ(win.CallCount("GetWindow"), 2 * 3);  // from the first rebuild only
   EXPECT_TRUE(log.InOrder({"lstApp.Clear", "CreateToolhelp32Snapshot", "MsgBox:No Pictures", "End"}));
   EXPECT_TRUE(lstApp.redraw());
 }

@@ -73,7 +73,8 @@ std::string ListWhole(const Vantorix& app) {
   WaitFor([&] {
     problem.clear();
     std::vector<TaskRow> rows = ListRows(app);
-    size_t tasks = SystemTasks().size();
+    std::vector<TaskRow> system = SystemTasks();
+    size_t tasks = system.size();
     if (static_cast<int>(rows.size()) != ListCount(app.List())) problem = "row count changed while read";
     for (const TaskRow& r : rows) {
       if (!IsWindow(r.hwnd) || !IsWindowVisible(r.hwnd) || TextOf(r.hwnd) != r.title) {
@@ -82,7 +83,8 @@ std::string ListWhole(const Vantorix& app) {
       }
     }
     if (problem.empty() && rows.size() != tasks)
-      problem = std::to_string(rows.size()) + " rows for " + std::to_string(tasks) + " tasks";
+      problem = std::to_string(rows.size()) + " rows for " + std::to_string(tasks) + " tasks: list " +
+                RowsText(rows) + " / system " + RowsText(system);
     return problem.empty();
   }, 2000);
   return problem;
