@@ -12,12 +12,11 @@
 // Measured under Wine 8: a process reads LogPixels once, at its first use
 // of the screen's metrics, and keeps it; a process started after the change
 // gets the new value at once (no wineserver or explorer restart). Wine 10
-// (like Windows) fixes the monitor's density when the desktop starts: a
-// new value reaches the programs started after a display reset, which
-// SetScreenDpi makes. So this driver pins its own density before it
-// touches the value, is per-monitor aware (it reads true pixels at any
-// density), and every expectation below is computed from the row's DPI,
-// never from the driver's own screen.
+// (like Windows) keeps the monitor's density apart from LogPixels, fixed
+// when the desktop starts; SetScreenDpi sets it too. So this driver pins
+// its own density before it touches the value, is per-monitor aware (it
+// reads true pixels at any density), and every expectation below is
+// computed from the row's DPI, never from the driver's own screen.
 #include <windows.h>
 
 #include <algorithm>

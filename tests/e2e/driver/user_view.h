@@ -96,13 +96,15 @@ bool RegValueExists(const char* key, const char* value);
 
 // Writes the prefix's LogPixels (HKCU\Control Panel\Desktop) and makes it
 // the screen's density for the programs started afterwards, as the display
-// settings do on Windows: the value, then a display reset
-// (ChangeDisplaySettingsEx with CDS_RESET and the current mode) from a
-// process started after the write (a copy of this driver run with
-// --reset-display). Wine 8 reads the value at each process's start and
-// needs no reset; Wine 10 fixes the monitor's density when its desktop
-// starts and takes a new one only at such a reset. `note` gets what the
-// reset answered. False when the value could not be written.
+// settings do on Windows. Wine 8 reads the value at each process's start.
+// Wine 10 keeps the monitor's density apart, in a key of each display
+// source that its desktop writes when it starts: where such keys exist the
+// density is written there too, and the display keys are marked as written,
+// so that every program reads them again. Elsewhere the value is followed
+// by a display reset (ChangeDisplaySettingsEx with CDS_RESET and the
+// current mode) from a process started after the write (a copy of this
+// driver run with --reset-display). `note` gets what was done and what it
+// answered. False when a value could not be written.
 bool SetScreenDpi(DWORD dpi, std::string* note = nullptr);
 DWORD ReadLogPixels();
 // What --reset-display does: the reset itself, in this process; the
