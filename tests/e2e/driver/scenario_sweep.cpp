@@ -248,15 +248,30 @@ E2E_SCENARIO(SweepSession, "sweep.session") {
   Note("t=" + std::to_string(GetTickCount() - t0) + " ms: start-up: the splash closes by");
   // ---- start-up: the splash closes by itself (its timer), the main window comes.
   s.BeginStep();
+  // How often the driver looked, and its longest gap between two looks: a
+  // start that showed nothing while the driver itself stood still is told
+  // apart from one that showed nothing at all.
+  int looks = 0;
+  DWORD lastLook = GetTickCount(), longestGap = 0;
   const bool shown = s.Until([&] {
+    const DWORD now = GetTickCount();
+    longestGap = std::max(longestGap, now - lastLook);
+    lastLook = now;
+    ++looks;
     return !FindTopLevel(pid, "", "", true).empty();
   }, 10000);
   if (!shown) {
     s.Settle(1500);  // a box may come just before the end
     p.WaitEnd(3000);
     std::optional<DWORD> code = p.ExitCode();
+    std::string windows;
+    for (HWND w : FindTopLevel(pid, "", "", false))
+      windows += (windows.empty() ? "" : "; ") + Describe(w) + (IsWindowVisible(w) ? " shown" : " hidden");
     Check("told: a start that shows no window says why", s.Told() && !s.Boxes().empty(),
-          p.Running() ? "running, nothing shown" : "ended, code " + Hex(code.value_or(0)));
+          (p.Running() ? "running, nothing shown; its windows: " + (windows.empty() ? std::string("none") : windows)
+                       : "ended, code " + Hex(code.value_or(0))) +
+              "; the driver looked " + std::to_string(looks) + " times, at most " + std::to_string(longestGap) +
+              " ms apart");
     endFailedStart();
     return;
   }
