@@ -118,11 +118,18 @@ class Session {
       WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 2000);
     }
   }
+  // True when `ready` held while the program ran; false when the time
+  // went by or the program ended first. `ready` is asked once per look:
+  // a look that found it so counts, even if the next would not.
   bool Until(const std::function<bool()>& ready, DWORD ms) {
-    return WaitFor([&] {
+    bool held = false;
+    WaitFor([&] {
       Service();
-      return !p_.Running() || ready();
-    }, ms, 20) && p_.Running() && ready();
+      if (!p_.Running()) return true;
+      held = ready();
+      return held;
+    }, ms, 20);
+    return held;
   }
   void Settle(DWORD ms) { Until([] { return false; }, ms); }
   void BeginStep() { seenSinceStep_ = false; }

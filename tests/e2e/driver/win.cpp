@@ -168,9 +168,22 @@ std::string TextOf(HWND hwnd) {
 }
 
 std::vector<HWND> TopLevelZOrder() {
-  std::vector<HWND> windows;
-  for (HWND w = GetTopWindow(nullptr); w && windows.size() < 65536; w = GetWindow(w, GW_HWNDNEXT))
-    windows.push_back(w);
+  // One walk of the chain passes over a window raised from below its place
+  // while it walks, and ends early at a window destroyed under it (a
+  // program starting or ending makes and drops windows): the chain is
+  // walked again until two walks agree, at most four times.
+  auto walk = [] {
+    std::vector<HWND> windows;
+    for (HWND w = GetTopWindow(nullptr); w && windows.size() < 65536; w = GetWindow(w, GW_HWNDNEXT))
+      windows.push_back(w);
+    return windows;
+  };
+  std::vector<HWND> windows = walk();
+  for (int walks = 1; walks < 4; ++walks) {
+    std::vector<HWND> again = walk();
+    if (again == windows) break;
+    windows = std::move(again);
+  }
   return windows;
 }
 
