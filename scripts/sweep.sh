@@ -75,6 +75,8 @@ session() {
     # summary are both hangs, with different causes.
     { if [[ $status == 124 || $status == 137 ]]; then echo "overstayed ${run_timeout} s"; else echo "the driver ended with status $status and no summary"; fi
       grep '^     sweep\.session: t=' "$dir/driver.log" | tail -1 | sed 's/^ *sweep\.session: //'
+      late=$(grep -c 'a Unix command did not end within' "$dir/driver.log")
+      (( late > 0 )) && echo "$late Unix commands of the driver outlasted their bound, the first: $(grep -m1 'a Unix command did not end within' "$dir/driver.log" | sed 's/^ *sweep\.session: //')"
     } >"$dir/hang.txt"
     # What the run left of the program and its helpers goes with the
     # prefix's processes, so that the next run starts alone.

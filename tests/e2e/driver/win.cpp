@@ -360,8 +360,12 @@ int RunUnix(const std::string& shellCommand, DWORD timeoutMs) {
   // standard output among them, after which nothing it printed arrived).
   std::string winMarker = WinPath(marker);
   if (!WaitFor([&] { return FileExists(winMarker); },
-               timeoutMs))
+               timeoutMs)) {
+    // Said, so that a session that overstays its own bound shows which
+    // commands its time went to.
+    Note("a Unix command did not end within " + std::to_string(timeoutMs) + " ms: " + shellCommand.substr(0, 80));
     return -1;
+  }
   int status = std::atoi(ReadText(winMarker).c_str());
   DeleteFileA(winMarker.c_str());
   return status;
