@@ -17,17 +17,7 @@ namespace e2e {
 namespace {
 
 // The visible message boxes (dialog class) of the process.
-int VisibleBoxesOf(DWORD pid) {
-  int n = 0;
-  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    char cls[16] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (owner == pid && IsWindowVisible(w) && std::string(cls) == "#32770") ++n;
-  }
-  return n;
-}
+int VisibleBoxesOf(DWORD pid) { return static_cast<int>(FindTopLevel(pid, "#32770", "", true).size()); }
 
 E2E_SCENARIO(BoxDisablesEveryWindow, "modal.box_disables_every_window") {
   Require("the registry holds neither System Info entry",

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver/framework.h"
 #include "tests/e2e/driver/target_client.h"
@@ -20,9 +21,9 @@ namespace {
 // The first top-level windows in z-order, for failure details.
 std::string ZOrder() {
   std::string out;
-  int n = 0;
-  for (HWND w = GetTopWindow(nullptr); w && n < 8; w = GetWindow(w, GW_HWNDNEXT), ++n)
-    if (IsWindowVisible(w)) out += Describe(w) + " | ";
+  const std::vector<HWND> z = TopLevelZOrder();
+  for (size_t i = 0; i < z.size() && i < 8; ++i)
+    if (IsWindowVisible(z[i])) out += Describe(z[i]) + " | ";
   return out;
 }
 

@@ -74,11 +74,11 @@ std::string ClassOf(HWND hwnd);
 DWORD PidOf(HWND hwnd);
 // Title read the way a foreign process reads it (WM_GETTEXT, wide).
 std::string TextOf(HWND hwnd);
-// Every top-level window, top of the z-order first.
 // UTF-8 to UTF-16 and back.
 std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& wide);
 
+// Every top-level window, top of the z-order first.
 std::vector<HWND> TopLevelZOrder();
 // Whether `upper` lies above `lower` among the top-level windows (false
 // when either is not there).
